@@ -1,0 +1,82 @@
+#include "platform/services/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+std::function<bool(std::size_t)>& FaultHook() {
+    static std::function<bool(std::size_t)> hook;
+    return hook;
+}
+
+constexpr std::size_t kChunkBytes = 4096;
+
+} // namespace
+
+void SetAtomicWriteFaultForTesting(std::function<bool(std::size_t)> hook) { FaultHook() = std::move(hook); }
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        error = what;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        if (FaultHook() && !FaultHook()(written)) return fail("write to " + tmp.string() + " failed (injected fault)");
+        std::size_t chunk = std::min(kChunkBytes, bytes.size() - written);
+        ssize_t n = ::write(fd, bytes.data() + written, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("write to " + tmp.string() + " failed: " + std::strerror(errno));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (FaultHook() && !FaultHook()(written)) return fail("write to " + tmp.string() + " failed (injected fault)");
+    if (::fsync(fd) != 0) return fail("flushing " + tmp.string() + " failed: " + std::strerror(errno));
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        error = "closing " + tmp.string() + " failed: " + std::strerror(errno);
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = "replacing " + path.string() + " failed: " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string data;
+    char buffer[kChunkBytes];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+    bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        error = "reading " + path.string() + " failed";
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace Platform
