@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/content/ContentReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+
+class GameObject;
+class ContentDatabase;
+
+/// State of one content file being read into objects: where errors go, how assets are found,
+/// and the references that are resolved once every object of the file exists.
+struct BindContext {
+    ContentReport& report;
+    std::string file;
+    ContentDatabase* database = nullptr;
+    /// Object ids of the file (explicit "id", else unique names); empty for data assets.
+    std::unordered_map<std::string, GameObject*> ids;
+    std::unordered_map<std::string, int> nameCounts;
+    bool objectRefsAllowed = false;
+    std::vector<std::function<void()>> fixups;
+
+    void Error(const std::string& pointer, const std::string& message) { report.Add(file, pointer, message); }
+    /// The object a reference names, or nullptr after reporting why.
+    GameObject* ResolveObject(const std::string& id, const std::string& pointer);
+    /// Loads (or finds cached) an asset of the given type; nullptr after reporting why.
+    std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, const std::string& pointer);
+};
+
+/// "expected X, got Y" with the JSON kind of the value found.
+std::string Expected(const char* what, const nlohmann::json& found);
+
+} // namespace Platform

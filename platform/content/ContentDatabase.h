@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/content/ContentReport.h"
+#include "platform/content/DataAsset.h"
+#include "platform/content/Template.h"
+#include "platform/engine/Quat.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Vec3.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace Platform {
+
+class Engine;
+class GameObject;
+class Transform;
+struct BindContext;
+
+/// The game's content folder: project settings, scenes, templates and assets, read and cached
+/// on demand. It is the engine's scene source. Paths are relative to the content folder and
+/// may not leave it.
+class ContentDatabase final : public SceneSource {
+public:
+    explicit ContentDatabase(Engine& engine);
+    ~ContentDatabase() override;
+
+    /// Points at a content folder and makes this the engine's scene source.
+    void SetRoot(const std::filesystem::path& root);
+    [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+
+    /// content/project.json (an empty object when missing; errors are logged once).
+    [[nodiscard]] const nlohmann::json& Project();
+    /// The object layer a name stands for (project.json "layers"), or -1.
+    [[nodiscard]] int LayerByName(const std::string& name);
+
+    /// The absolute path of a content path; nullopt (and error) for absolute paths, "..", or
+    /// anything outside the folder.
+    [[nodiscard]] std::optional<std::filesystem::path> Resolve(const std::string& path, std::string& error) const;
+    /// Reads and parses a JSON content file, reporting a missing file or a syntax error.
+    [[nodiscard]] std::optional<nlohmann::json> ReadJson(const std::string& path, ContentReport& report) const;
+
+    // Scenes (content/scenes/<name>.json).
+    [[nodiscard]] bool HasScene(const std::string& name) const override;
+    [[nodiscard]] bool BuildScene(Engine& engine, Scene& into, std::vector<Component*>& created,
+                                  std::string& error) override;
+    [[nodiscard]] std::vector<std::string> SceneNames() const;
+
+    /// An asset of a registered C++ type, loaded once per path; nullptr and error on failure.
+    [[nodiscard]] std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, std::string& error);
+    template <class A>
+    [[nodiscard]] std::shared_ptr<A> Load(const std::string& path, std::string& error) {
+        return std::static_pointer_cast<A>(LoadAsset(typeid(A), path, error));
+    }
+    /// A data asset file ({"type": ..., fields}); every error of the file goes to report.
+    [[nodiscard]] std::shared_ptr<DataAsset> LoadDataAsset(const std::string& path, ContentReport& report);
+    /// Drops cached assets (a test or a tool reading changed files).
+    void ClearCache() { cache_.clear(); }
+
+    /// Builds a template's objects under parent (scene root when null) at a world position and
+    /// rotation and runs their creation hooks; nullptr (with an error logged) when it is broken.
+    GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    /// Builds an object tree from content into a scene; the lifecycle hooks are not run. Used by
+    /// scene loads, instantiation and the checker. Returns the root, or nullptr with errors.
+    GameObject* BuildTree(const nlohmann::json& object, const std::string& file, const std::string& pointer,
+                          Scene& scene, Transform* parent, std::vector<Component*>& created, ContentReport& report);
+    /// Checks one scene file without keeping anything (the content checker).
+    void CheckScene(const std::string& name, ContentReport& report);
+
+private:
+    Engine& engine_;
+    std::filesystem::path root_;
+    std::optional<nlohmann::json> project_;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
+};
+
+/// Instantiates through the current engine's content database.
+GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+} // namespace Platform

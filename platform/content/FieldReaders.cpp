@@ -1,0 +1,257 @@
+#include "platform/content/FieldReaders.h"
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+
+#include <cstdio>
+
+namespace Platform {
+
+std::string Expected(const char* what, const nlohmann::json& found) {
+    std::string text = found.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return std::string(what) + " expected, got " + found.type_name() + " " + text;
+}
+
+void ReadValue(const nlohmann::json& j, bool& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_boolean()) return ctx.Error(ptr, Expected("a bool", j));
+    out = j.get<bool>();
+}
+
+void ReadValue(const nlohmann::json& j, float& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_number()) return ctx.Error(ptr, Expected("a number", j));
+    out = j.get<float>();
+}
+
+void ReadValue(const nlohmann::json& j, double& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_number()) return ctx.Error(ptr, Expected("a number", j));
+    out = j.get<double>();
+}
+
+void ReadValue(const nlohmann::json& j, std::string& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_string()) return ctx.Error(ptr, Expected("a string", j));
+    out = j.get<std::string>();
+}
+
+namespace {
+bool ReadFloats(const nlohmann::json& j, std::size_t minCount, std::size_t maxCount, float* out, BindContext& ctx,
+                const std::string& ptr, const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        ctx.Error(ptr, Expected(what, j));
+        return false;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            ctx.Error(ptr + "/" + std::to_string(i), Expected("a number", j[i]));
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+} // namespace
+
+void ReadValue(const nlohmann::json& j, Vec2& out, BindContext& ctx, const std::string& ptr) {
+    float v[2] = {0, 0};
+    if (ReadFloats(j, 2, 2, v, ctx, ptr, "[x, y]")) out = {v[0], v[1]};
+}
+
+void ReadValue(const nlohmann::json& j, Vec3& out, BindContext& ctx, const std::string& ptr) {
+    float v[3] = {0, 0, 0};
+    if (ReadFloats(j, 2, 3, v, ctx, ptr, "[x, y] or [x, y, z]")) out = {v[0], v[1], v[2]};
+}
+
+void ReadValue(const nlohmann::json& j, Quat& out, BindContext& ctx, const std::string& ptr) {
+    if (j.is_number()) {
+        out = Quat::AboutZ(j.get<float>());
+        return;
+    }
+    float v[3] = {0, 0, 0};
+    if (ReadFloats(j, 3, 3, v, ctx, ptr, "degrees about z or [x, y, z] degrees")) out = Quat::Euler(v[0], v[1], v[2]);
+}
+
+void ReadValue(const nlohmann::json& j, Rgba& out, BindContext& ctx, const std::string& ptr) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (ok && s.size() == 7) ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
+        if (ok && s.size() == 9) ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+        if (!ok) return ctx.Error(ptr, Expected("a colour \"#rrggbb\" or \"#rrggbbaa\"", j));
+        out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+    }
+    float v[4] = {0, 0, 0, 1};
+    if (ReadFloats(j, 3, 4, v, ctx, ptr, "a colour [r, g, b(, a)] or \"#rrggbb(aa)\"")) out = {v[0], v[1], v[2], v[3]};
+}
+
+namespace {
+// {"ref": "id"} -> the id, or nullopt after an error; null -> "" (an empty reference).
+std::optional<std::string> RefId(const nlohmann::json& j, BindContext& ctx, const std::string& ptr,
+                                 std::initializer_list<const char*> allowed) {
+    if (j.is_null()) return std::string();
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+        ctx.Error(ptr, Expected("a reference {\"ref\": \"<object id>\"}", j));
+        return std::nullopt;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = it.key() == "ref";
+        for (const char* a : allowed) ok = ok || it.key() == a;
+        if (!ok) ctx.Error(ptr + "/" + it.key(), "unknown member \"" + it.key() + "\" of a reference");
+    }
+    if (!ctx.objectRefsAllowed) {
+        ctx.Error(ptr, "object references are only possible inside scenes and templates");
+        return std::nullopt;
+    }
+    return j["ref"].get<std::string>();
+}
+} // namespace
+
+void ReadValue(const nlohmann::json& j, Handle<GameObject>& out, BindContext& ctx, const std::string& ptr) {
+    auto id = RefId(j, ctx, ptr, {});
+    if (!id) return;
+    if (id->empty()) {
+        out.Reset();
+        return;
+    }
+    Handle<GameObject>* target = &out;
+    std::string ref = *id;
+    BindContext* c = &ctx;
+    ctx.fixups.push_back([target, ref, c, ptr] {
+        if (GameObject* o = c->ResolveObject(ref, ptr)) *target = o;
+    });
+}
+
+void ReadValue(const nlohmann::json& j, Handle<Transform>& out, BindContext& ctx, const std::string& ptr) {
+    auto id = RefId(j, ctx, ptr, {});
+    if (!id) return;
+    if (id->empty()) {
+        out.Reset();
+        return;
+    }
+    Handle<Transform>* target = &out;
+    std::string ref = *id;
+    BindContext* c = &ctx;
+    ctx.fixups.push_back([target, ref, c, ptr] {
+        if (GameObject* o = c->ResolveObject(ref, ptr)) *target = Handle<Transform>::FromOwner(o, &o->GetTransform());
+    });
+}
+
+bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::string& ptr,
+                      std::function<bool(Component&)> accept, std::function<void(Component*)> assign) {
+    auto id = RefId(j, ctx, ptr, {"component"});
+    if (!id) return false;
+    if (id->empty()) {
+        assign(nullptr);
+        return true;
+    }
+    std::string typeName;
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) {
+            ctx.Error(ptr + "/component", Expected("a component type name", j["component"]));
+            return false;
+        }
+        typeName = j["component"].get<std::string>();
+        if (!TypeRegistry::Instance().FindComponent(typeName)) {
+            ctx.Error(ptr + "/component", "unknown component type \"" + typeName + "\"");
+            return false;
+        }
+    }
+    std::string ref = *id;
+    BindContext* c = &ctx;
+    ctx.fixups.push_back([=] {
+        GameObject* o = c->ResolveObject(ref, ptr);
+        if (!o) return;
+        for (const auto& comp : o->Components()) {
+            if ((typeName.empty() || comp->TypeName() == typeName) && accept(*comp)) {
+                assign(comp.get());
+                return;
+            }
+        }
+        c->Error(ptr, "object \"" + ref + "\" has no " + (typeName.empty() ? "component of the needed type" : typeName));
+    });
+    return true;
+}
+
+bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, BindContext& ctx, const std::string& ptr) {
+    const auto* values = TypeRegistry::Instance().FindEnum(type);
+    const std::string& enumName = TypeRegistry::Instance().EnumName(type);
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.Error(ptr, Expected(("a " + enumName + " name").c_str(), j));
+        return false;
+    }
+    if (values) {
+        for (const auto& [name, v] : *values) {
+            if (name == j.get<std::string>()) {
+                out = v;
+                return true;
+            }
+        }
+    }
+    std::string known;
+    if (values) {
+        for (const auto& [name, v] : *values) known += (known.empty() ? "" : ", ") + name;
+    }
+    ctx.Error(ptr, "unknown " + enumName + " \"" + j.get<std::string>() + "\"" +
+                       (known.empty() ? "" : " (expected one of " + known + ")"));
+    return false;
+}
+
+void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
+        return ctx.Error(ptr, Expected("a handler {\"target\", \"component\", \"method\", \"arg\"}", j));
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
+            ctx.Error(ptr + "/" + it.key(), "unknown member \"" + it.key() + "\" of a handler");
+        }
+    }
+    auto id = RefId(j["target"], ctx, ptr + "/target", {});
+    if (!id || id->empty()) {
+        if (id) ctx.Error(ptr + "/target", "a handler needs a target");
+        return;
+    }
+    std::string typeName = j.value("component", std::string());
+    std::string method = j["method"].get<std::string>();
+    nlohmann::json arg = j.contains("arg") ? j["arg"] : nlohmann::json();
+    if (!arg.is_null() && !arg.is_boolean() && !arg.is_number_integer() && !arg.is_string()) {
+        return ctx.Error(ptr + "/arg", Expected("a bool, int or string argument", arg));
+    }
+    HandlerBinding* target = &out;
+    std::string ref = *id;
+    BindContext* c = &ctx;
+    ctx.fixups.push_back([=] {
+        GameObject* o = c->ResolveObject(ref, ptr + "/target");
+        if (!o) return;
+        for (const auto& comp : o->Components()) {
+            if (!typeName.empty() && comp->TypeName() != typeName) continue;
+            const ComponentType* type = TypeRegistry::Instance().FindComponent(comp->TypeName());
+            const MethodEntry* m = type ? type->FindMethod(method) : nullptr;
+            if (!m) continue;
+            bool argOk = arg.is_null() || (m->arg == HandlerArg::Bool && arg.is_boolean()) ||
+                         (m->arg == HandlerArg::Int && arg.is_number_integer()) ||
+                         (m->arg == HandlerArg::String && arg.is_string());
+            if (!argOk) {
+                c->Error(ptr + "/arg", "argument " + arg.dump() + " does not fit " + comp->TypeName() + "." + method);
+                return;
+            }
+            Handle<Component> h = comp.get();
+            auto invoke = m->invoke;
+            target->description = ref + "/" + comp->TypeName() + "." + method;
+            target->invoke = [h, invoke, arg](const nlohmann::json* value) {
+                if (Component* live = h.Get()) invoke(*live, arg.is_null() && value ? *value : arg);
+            };
+            return;
+        }
+        c->Error(ptr + "/method", "object \"" + ref + "\" has no method \"" + method + "\"" +
+                                      (typeName.empty() ? "" : " on " + typeName));
+    });
+}
+
+} // namespace Platform

@@ -1,0 +1,192 @@
+#include "platform/engine/RoutineScheduler.h"
+
+#include "platform/engine/Time.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+RoutineScheduler::~RoutineScheduler() {
+    // Destroy every frame still suspended, newest first, so nested routines go before parents.
+    for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) {
+        RoutineState& s = **it;
+        s.waiters.clear();
+        s.nestedChild.reset();
+        if (s.frame) {
+            s.frame.destroy();
+            s.frame = {};
+        }
+        s.finished = true;
+    }
+}
+
+std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine::Handle frame, const Object* owner) {
+    auto state = std::make_shared<RoutineState>();
+    state->scheduler = this;
+    state->frame = frame;
+    if (owner) {
+        state->ownerToken = owner->Token();
+        state->owner = owner;
+        state->hasOwner = true;
+    }
+    frame.promise().state = state.get();
+    routines_.push_back(state);
+    return state;
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
+    if (!routine.IsValid()) return {};
+    auto state = Create(routine.Release(), owner);
+    Resume(state);
+    return RoutineHandle(state);
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
+    if (state->finished || state->running) return;
+    if (state->hasOwner && state->ownerToken.expired()) {
+        Finish(state, true);
+        return;
+    }
+    state->wait = RoutineWait::None;
+    state->condition = nullptr;
+    state->running = true;
+    state->frame.resume();
+    state->running = false;
+    if (state->stopRequested) {
+        Finish(state, true);
+    } else if (state->frame.done()) {
+        Finish(state, false);
+    }
+}
+
+void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state, bool stopped) {
+    if (state->finished) return;
+    if (state->running) {
+        // Stopped from inside its own step: end it when that step suspends.
+        state->stopRequested = true;
+        return;
+    }
+    state->finished = true;
+    state->stopped = stopped;
+    if (auto child = std::move(state->nestedChild)) Finish(child, true);
+    if (state->frame) {
+        state->frame.destroy();
+        state->frame = {};
+    }
+    compactPending_ = true;
+    auto waiters = std::move(state->waiters);
+    for (auto& w : waiters) {
+        auto waiter = w.lock();
+        if (!waiter || waiter->finished || waiter->wait != RoutineWait::Routine) continue;
+        if (waiter->awaited.lock() != state) continue;
+        waiter->nestedChild.reset();
+        if (stopped) {
+            Finish(waiter, true);
+        } else {
+            Resume(waiter);
+        }
+    }
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+    if (auto state = handle.Lock()) Finish(state, true);
+}
+
+void RoutineScheduler::StopAllOwnedBy(const void* owner) {
+    auto snapshot = routines_;
+    for (auto& s : snapshot) {
+        if (s->hasOwner && s->owner == owner && !s->finished) Finish(s, true);
+    }
+}
+
+void RoutineScheduler::SuspendFor(RoutineState& state, RoutineWait wait) {
+    state.wait = wait;
+    state.waitFrame = frame_;
+}
+
+void RoutineScheduler::SuspendUntilTime(RoutineState& state, double resumeAt, bool unscaled) {
+    state.wait = unscaled ? RoutineWait::UnscaledTime : RoutineWait::ScaledTime;
+    state.resumeAt = resumeAt;
+    state.waitFrame = frame_;
+}
+
+void RoutineScheduler::SuspendOnCondition(RoutineState& state, std::function<bool()> condition, bool resumeWhen) {
+    state.wait = RoutineWait::Condition;
+    state.condition = std::move(condition);
+    state.conditionValue = resumeWhen;
+    state.waitFrame = frame_;
+}
+
+void RoutineScheduler::SuspendOnRoutine(RoutineState& state, const std::shared_ptr<RoutineState>& awaited) {
+    state.wait = RoutineWait::Routine;
+    state.awaited = awaited;
+    for (auto& s : routines_) {
+        if (s.get() == &state) {
+            awaited->waiters.push_back(s);
+            break;
+        }
+    }
+}
+
+bool RoutineScheduler::StartNested(RoutineState& parent, Routine::Handle child) {
+    // The child belongs to the parent's owner and is stopped with the parent. The parent stays
+    // marked running during the child's first step, so a stop aimed at it waits until it has
+    // suspended and its frame is never destroyed under its own feet.
+    auto childState = std::make_shared<RoutineState>();
+    childState->scheduler = this;
+    childState->frame = child;
+    childState->ownerToken = parent.ownerToken;
+    childState->owner = parent.owner;
+    childState->hasOwner = parent.hasOwner;
+    child.promise().state = childState.get();
+    routines_.push_back(childState);
+    Resume(childState);
+    if (childState->finished) {
+        if (!childState->stopped) return false; // ended in its first step: go straight on
+        parent.stopRequested = true;
+        return true;
+    }
+    parent.nestedChild = childState;
+    SuspendOnRoutine(parent, childState);
+    return true;
+}
+
+void RoutineScheduler::ResumeFrameWaits(std::uint64_t frameCount) {
+    frame_ = frameCount;
+    auto snapshot = routines_;
+    for (auto& s : snapshot) {
+        if (s->finished || s->running || s->waitFrame >= frame_) continue;
+        bool due = false;
+        switch (s->wait) {
+        case RoutineWait::NextFrame: due = true; break;
+        case RoutineWait::ScaledTime: due = time_.TimeSeconds() + 1e-9 >= s->resumeAt; break;
+        case RoutineWait::UnscaledTime: due = time_.UnscaledTimeSeconds() + 1e-9 >= s->resumeAt; break;
+        case RoutineWait::Condition: due = s->condition && s->condition() == s->conditionValue; break;
+        default: break;
+        }
+        if (due) Resume(s);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrameWaits() {
+    auto snapshot = routines_;
+    for (auto& s : snapshot) {
+        if (!s->finished && !s->running && s->wait == RoutineWait::EndOfFrame) Resume(s);
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (!compactPending_) return;
+    compactPending_ = false;
+    std::erase_if(routines_, [](const auto& s) { return s->finished; });
+}
+
+std::size_t RoutineScheduler::RunningCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished; }));
+}
+
+} // namespace Platform

@@ -1,0 +1,112 @@
+#include "platform/engine/SceneManager.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", true)) {
+    persistent_->loaded_ = true;
+}
+
+SceneManager::~SceneManager() = default;
+
+std::shared_ptr<const SceneLoadRequest> SceneManager::LoadScene(const std::string& name) {
+    auto request = std::make_shared<SceneLoadRequest>();
+    request->sceneName = name;
+    request->requestFrame = engine_.GetTime().FrameCount();
+    pending_.push_back(request);
+    return request;
+}
+
+std::shared_ptr<const SceneLoadRequest> SceneManager::LoadSceneNow(const std::string& name) {
+    auto request = std::make_shared<SceneLoadRequest>();
+    request->sceneName = name;
+    request->requestFrame = engine_.GetTime().FrameCount();
+    Complete(*request);
+    return request;
+}
+
+void SceneManager::CompletePendingLoads(std::uint64_t frameCount) {
+    if (pending_.empty()) return;
+    std::vector<std::shared_ptr<SceneLoadRequest>> due;
+    std::vector<std::shared_ptr<SceneLoadRequest>> later;
+    for (auto& r : pending_) (r->requestFrame < frameCount ? due : later).push_back(r);
+    pending_ = std::move(later);
+    for (auto& r : due) Complete(*r);
+}
+
+void SceneManager::Complete(SceneLoadRequest& request) {
+    request.done = true;
+    if (!source_ || !source_->HasScene(request.sceneName)) {
+        request.error = "no scene named \"" + request.sceneName + "\"";
+        Log::Error("Scene load failed: " + request.error);
+    } else {
+        // Build the new scene beside the old ones; only a scene without errors replaces them.
+        auto scene = std::make_unique<Scene>(request.sceneName, false);
+        std::vector<Component*> created;
+        std::string error;
+        if (!source_->BuildScene(engine_, *scene, created, error)) {
+            request.error = error;
+            Log::Error("Scene \"" + request.sceneName + "\" refused: " + error);
+        } else {
+            auto old = std::move(scenes_);
+            for (auto& s : old) {
+                std::vector<GameObject*> roots = s->roots_;
+                for (GameObject* r : roots) engine_.DestroyImmediate(*r);
+                s->loaded_ = false;
+            }
+            scene->loaded_ = true;
+            scenes_.push_back(std::move(scene));
+            request.succeeded = true;
+            engine_.RunCreationHooks(std::move(created));
+        }
+    }
+    auto listeners = listeners_;
+    for (auto& [id, l] : listeners) l(request);
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) const {
+    for (auto& s : scenes_) {
+        if (s->name_ == name) return s.get();
+    }
+    return nullptr;
+}
+
+bool SceneManager::IsLoaded(const std::string& name) const { return GetSceneByName(name) != nullptr; }
+
+Scene& SceneManager::ActiveScene() {
+    if (scenes_.empty()) {
+        auto s = std::make_unique<Scene>("Untitled", false);
+        s->loaded_ = true;
+        scenes_.push_back(std::move(s));
+    }
+    return *scenes_.back();
+}
+
+const std::string& SceneManager::ActiveSceneName() const {
+    static const std::string kNone;
+    return scenes_.empty() ? kNone : scenes_.back()->name_;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+std::uint64_t SceneManager::AddLoadedListener(std::function<void(const SceneLoadRequest&)> listener) {
+    std::uint64_t id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SceneManager::RemoveLoadedListener(std::uint64_t id) {
+    std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
+}
+
+} // namespace Platform
