@@ -1,0 +1,349 @@
+#include "framework/localization/CSVReader.h"
+
+#include "platform/services/AtomicFile.h"
+#include "platform/services/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace Tovanel::Framework {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Characters that end a run of ordinary text; everything else is copied into the field as is.
+constexpr std::array<bool, 256> MakeSpecialTable() {
+    std::array<bool, 256> table{};
+    table[static_cast<unsigned char>(kCarriageReturn)] = true;
+    table[static_cast<unsigned char>(kLineFeed)] = true;
+    table[static_cast<unsigned char>(kQuote)] = true;
+    table[static_cast<unsigned char>(kComma)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecialTable();
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence starting at `i`, or 0 when it is ill-formed.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F; // no encoded surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size()) {
+        return 0;
+    }
+    if (byte(i + 1) < low || byte(i + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian, int& badLine) {
+    std::string out;
+    out.reserve(bytes.size());
+    int line = 1;
+    const auto unit = [&](std::size_t k) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[k]);
+        const auto b = static_cast<unsigned char>(bytes[k + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    const auto bad = [&] {
+        out += kReplacement;
+        if (badLine == 0) badLine = line;
+    };
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        std::uint32_t code = unit(i);
+        i += 2;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 1 < bytes.size() && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (unit(i) - 0xDC00);
+                i += 2;
+            } else {
+                bad();
+                continue;
+            }
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            bad();
+            continue;
+        }
+        if (code == static_cast<std::uint32_t>(kLineFeed)) ++line;
+        AppendUtf8(out, code);
+    }
+    if (i < bytes.size()) {
+        bad(); // an odd trailing byte
+    }
+    return out;
+}
+
+} // namespace
+
+CSVReader::CSVReader(ResourceTextSource resources) : resources_(std::move(resources)) {}
+
+bool CSVReader::LoadFromResources(std::string_view fileName) {
+    std::optional<std::string> text;
+    if (resources_) {
+        text = resources_(fileName);
+    }
+    if (!text) {
+        LoadFromString({}, fileName);
+        Platform::Log::Error(fmt::format("CSV: no packaged text resource named '{}'; the table stays empty", fileName));
+        return false;
+    }
+    return LoadDecoded(*text, fileName);
+}
+
+bool CSVReader::LoadFromFile(const std::filesystem::path& fileName) {
+    std::string error;
+    const std::optional<std::string> bytes = Platform::ReadWholeFile(fileName, error);
+    if (!bytes) {
+        LoadFromString({}, fileName.string());
+        Platform::Log::Error(
+            fmt::format("CSV: cannot read '{}' ({}); the table stays empty", fileName.string(), error));
+        return false;
+    }
+    return LoadDecoded(*bytes, fileName.string());
+}
+
+bool CSVReader::LoadDecoded(std::string_view bytes, std::string_view sourceName) {
+    int badLine = 0;
+    const std::string text = DecodeText(bytes, badLine);
+    if (badLine != 0) {
+        Platform::Log::Warning(fmt::format(
+            "CSV '{}': invalid UTF-8 from line {} on; the bad bytes were replaced with U+FFFD", sourceName, badLine));
+    }
+    LoadFromString(text, sourceName);
+    return true;
+}
+
+std::string CSVReader::DecodeText(std::string_view bytes, int& badLine) {
+    badLine = 0;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        return DecodeUtf16(bytes.substr(2), false, badLine);
+    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+        return DecodeUtf16(bytes.substr(2), true, badLine);
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    std::string out;
+    out.reserve(bytes.size());
+    int line = 1;
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            if (c == static_cast<unsigned char>(kLineFeed)) ++line;
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(bytes, i);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        out.append(bytes.substr(runStart, i - runStart));
+        out += kReplacement;
+        if (badLine == 0) badLine = line;
+        ++i;
+        runStart = i;
+    }
+    out.append(bytes.substr(runStart));
+    return out;
+}
+
+void CSVReader::LoadFromString(std::string_view fileContents, std::string_view sourceName) {
+    sourceName_ = std::string(sourceName);
+    names_.clear();
+    columns_.clear();
+    cellRows_.clear();
+    fieldTargets_.clear();
+    rowLines_.clear();
+    lineCounter_ = 0;
+    Parse(fileContents);
+}
+
+void CSVReader::Parse(std::string_view text) {
+    std::string buffer;
+    std::vector<std::string> fields;
+    bool insideQuotes = false;
+    int textLine = 1;      // 1-based line of the character being read
+    int recordLine = 1;    // line on which the current table line started
+    const std::size_t count = text.size();
+
+    const auto endField = [&](bool lineEnds) {
+        fields.push_back(std::move(buffer));
+        buffer.clear();
+        if (lineEnds) {
+            EndLine(fields, recordLine);
+            fields.clear();
+            recordLine = textLine;
+        }
+    };
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = text[i];
+        const bool last = i + 1 == count;
+        if (!kSpecial[static_cast<unsigned char>(c)]) {
+            // Copy the whole run of ordinary characters at once.
+            std::size_t end = i + 1;
+            while (end < count && !kSpecial[static_cast<unsigned char>(text[end])]) {
+                ++end;
+            }
+            buffer.append(text.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
+        if (c == kCarriageReturn) {
+            continue;
+        }
+        if (c == kQuote) {
+            if (!insideQuotes) {
+                insideQuotes = true;
+            } else if (!last && text[i + 1] == kQuote) {
+                buffer += kQuote;
+                ++i;
+            } else if (!last) {
+                insideQuotes = false;
+            } else {
+                insideQuotes = false;
+                endField(true);
+            }
+            continue;
+        }
+        // A comma or a line feed.
+        if (c == kLineFeed) {
+            ++textLine;
+        }
+        if (insideQuotes) {
+            buffer += c;
+            continue;
+        }
+        endField(c == kLineFeed || last);
+    }
+}
+
+void CSVReader::EndLine(std::vector<std::string>& fields, int lineNumber) {
+    if (lineCounter_ == 0) {
+        for (std::string& name : fields) {
+            if (GetColumn(name) != nullptr) {
+                Platform::Log::Warning(fmt::format(
+                    "CSV '{}': the column name '{}' appears twice in the header; the first column of that name is kept",
+                    sourceName_, name));
+                fieldTargets_.push_back(-1);
+                continue;
+            }
+            fieldTargets_.push_back(static_cast<int>(columns_.size()));
+            names_.push_back(std::move(name));
+            columns_.emplace_back();
+            cellRows_.emplace_back();
+        }
+    } else {
+        if (fields.size() > fieldTargets_.size()) {
+            Platform::Log::Warning(fmt::format(
+                "CSV '{}': line {} has {} fields but the header has {}; the extra fields are dropped", sourceName_,
+                lineNumber, fields.size(), fieldTargets_.size()));
+        }
+        const std::size_t used = std::min(fields.size(), fieldTargets_.size());
+        for (std::size_t k = 0; k < used; ++k) {
+            if (fieldTargets_[k] >= 0) {
+                const auto column = static_cast<std::size_t>(fieldTargets_[k]);
+                columns_[column].push_back(std::move(fields[k]));
+                cellRows_[column].push_back(static_cast<int>(rowLines_.size()));
+            }
+        }
+        rowLines_.push_back(lineNumber);
+    }
+    ++lineCounter_;
+}
+
+int CSVReader::Length() const {
+    return columns_.empty() ? 0 : static_cast<int>(columns_.front().size());
+}
+
+const CSVReader::Column* CSVReader::GetColumn(std::string_view name) const {
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        if (names_[k] == name) {
+            return &columns_[k];
+        }
+    }
+    return nullptr;
+}
+
+const std::string* CSVReader::GetCell(int row, std::string_view column) const {
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        if (names_[k] != column) {
+            continue;
+        }
+        const std::vector<int>& rows = cellRows_[k];
+        // Without short lines before it, a row's cell sits at its own index.
+        if (row >= 0 && static_cast<std::size_t>(row) < rows.size() && rows[static_cast<std::size_t>(row)] == row) {
+            return &columns_[k][static_cast<std::size_t>(row)];
+        }
+        const auto it = std::lower_bound(rows.begin(), rows.end(), row);
+        if (it == rows.end() || *it != row) {
+            return nullptr;
+        }
+        return &columns_[k][static_cast<std::size_t>(it - rows.begin())];
+    }
+    return nullptr;
+}
+
+int CSVReader::LineOfRow(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rowLines_.size()) {
+        return 0;
+    }
+    return rowLines_[static_cast<std::size_t>(row)];
+}
+
+} // namespace Tovanel::Framework

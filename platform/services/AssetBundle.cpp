@@ -1,0 +1,173 @@
+#include "platform/services/AssetBundle.h"
+
+#include "platform/services/Log.h"
+
+#include <zip.h>
+
+#include <system_error>
+#include <unordered_set>
+
+namespace Platform {
+namespace {
+
+std::string ZipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string_view Stem(std::string_view entryName) {
+    std::size_t slash = entryName.find_last_of('/');
+    std::string_view file = slash == std::string_view::npos ? entryName : entryName.substr(slash + 1);
+    std::size_t dot = file.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+} // namespace
+
+struct AssetBundle::Archive {
+    zip_t* zip = nullptr;
+    ~Archive() {
+        if (zip) zip_discard(zip);
+    }
+};
+
+AssetBundle::AssetBundle() : archive_(std::make_unique<Archive>()) {}
+AssetBundle::~AssetBundle() = default;
+
+std::unique_ptr<AssetBundle> AssetBundle::OpenBytes(std::string bytes, std::string sourceName, std::string& error) {
+    // libzip reads zero bytes as an empty archive; for a download that is a failure, not a bundle.
+    if (bytes.empty()) {
+        error = "bundle " + sourceName + " is not a readable zip archive (no bytes)";
+        return nullptr;
+    }
+    std::unique_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->sourceName_ = std::move(sourceName);
+    bundle->bytes_ = std::make_unique<std::string>(std::move(bytes));
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_buffer_create(bundle->bytes_->data(), bundle->bytes_->size(), 0, &zipError);
+    if (source) {
+        bundle->archive_->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+        if (!bundle->archive_->zip) zip_source_free(source);
+    }
+    if (!bundle->archive_->zip) {
+        error = "bundle " + bundle->sourceName_ + " is not a readable zip archive (" + zip_error_strerror(&zipError) +
+                ")";
+        zip_error_fini(&zipError);
+        return nullptr;
+    }
+    zip_error_fini(&zipError);
+    if (!bundle->IndexEntries()) {
+        error = "bundle " + bundle->sourceName_ + " has an unreadable entry list";
+        return nullptr;
+    }
+    return bundle;
+}
+
+std::unique_ptr<AssetBundle> AssetBundle::OpenFile(const std::filesystem::path& path, std::string& error) {
+    std::unique_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->sourceName_ = path.string();
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) {
+        error = "bundle " + bundle->sourceName_ + " is not a readable zip archive (empty file)";
+        return nullptr;
+    }
+    int code = 0;
+    bundle->archive_->zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!bundle->archive_->zip) {
+        error = "bundle " + bundle->sourceName_ + " is not a readable zip archive (" + ZipErrorText(code) + ")";
+        return nullptr;
+    }
+    if (!bundle->IndexEntries()) {
+        error = "bundle " + bundle->sourceName_ + " has an unreadable entry list";
+        return nullptr;
+    }
+    return bundle;
+}
+
+bool AssetBundle::IsSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool AssetBundle::IndexEntries() {
+    zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    if (count < 0) return false;
+    std::unordered_set<std::string> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), 0);
+        if (!raw) return false;
+        std::string name = raw;
+        if (!name.empty() && name.back() == '/') continue; // a folder
+        if (!IsSafeEntryName(name)) {
+            Log::Warning("bundle " + sourceName_ + ": ignoring entry '" + name +
+                         "' (entry names may not hold '..', an absolute path or a drive)");
+            continue;
+        }
+        if (!seen.insert(name).second) {
+            Log::Warning("bundle " + sourceName_ + ": ignoring a second entry named '" + name + "'");
+            continue;
+        }
+        names_.push_back(std::move(name));
+        indices_.push_back(static_cast<std::uint64_t>(i));
+    }
+    return true;
+}
+
+std::optional<std::string> AssetBundle::FindEntry(std::string_view assetName) const {
+    if (assetName.empty()) return std::nullopt;
+    for (const std::string& name : names_) {
+        if (name == assetName) return name;
+    }
+    for (const std::string& name : names_) {
+        if (Stem(name) == assetName) return name;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName) const {
+    std::optional<std::string> entry = FindEntry(assetName);
+    if (!entry) {
+        Log::Warning("bundle " + sourceName_ + " has no asset named '" + std::string(assetName) + "'");
+        return std::nullopt;
+    }
+    std::size_t position = 0;
+    while (names_[position] != *entry) ++position;
+    zip_uint64_t index = indices_[position];
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_file_t* file = zip_stat_index(archive_->zip, index, 0, &stat) == 0 ? zip_fopen_index(archive_->zip, index, 0)
+                                                                          : nullptr;
+    if (!file) {
+        Log::Warning("bundle " + sourceName_ + ": cannot open entry '" + *entry + "': " +
+                     zip_strerror(archive_->zip));
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(stat.size));
+    char buffer[16384];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    // A damaged entry (bad checksum, truncated data) shows up as a read error here.
+    std::string readError = got < 0 ? zip_file_strerror(file) : "";
+    zip_fclose(file);
+    if (got < 0) {
+        Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' is damaged: " + readError);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace Platform

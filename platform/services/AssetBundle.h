@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+/// An opened asset bundle: a zip archive of assets by name. Entry names are names, never paths:
+/// entries whose name holds a `..` part, starts with a slash or backslash or names a drive
+/// (`C:`) are left out with a warning when the bundle opens, and folders are skipped.
+class AssetBundle {
+public:
+    /// Opens a bundle from bytes in memory (kept by the bundle). `sourceName` names it in log
+    /// lines and errors. Null, with `error` set, when the bytes are not a readable zip archive.
+    [[nodiscard]] static std::unique_ptr<AssetBundle> OpenBytes(std::string bytes, std::string sourceName,
+                                                                std::string& error);
+    /// Opens a bundle file; the file stays open while the bundle lives.
+    [[nodiscard]] static std::unique_ptr<AssetBundle> OpenFile(const std::filesystem::path& path, std::string& error);
+
+    ~AssetBundle();
+    AssetBundle(const AssetBundle&) = delete;
+    AssetBundle& operator=(const AssetBundle&) = delete;
+
+    /// The accepted entry names, in archive order.
+    [[nodiscard]] const std::vector<std::string>& GetEntryNames() const { return names_; }
+    /// The entry an asset name refers to: the entry of exactly that name, else the first entry
+    /// whose file name without extension is the asset name ("Level1" finds "music/Level1.ogg").
+    [[nodiscard]] std::optional<std::string> FindEntry(std::string_view assetName) const;
+    /// True when FindEntry finds the asset.
+    [[nodiscard]] bool Contains(std::string_view assetName) const { return FindEntry(assetName).has_value(); }
+    /// The bytes of the asset (looked up as FindEntry does). std::nullopt with a warning naming
+    /// the bundle when it has no such asset or its data cannot be read.
+    [[nodiscard]] std::optional<std::string> ReadEntry(std::string_view assetName) const;
+    [[nodiscard]] const std::string& GetSourceName() const { return sourceName_; }
+
+    /// True when `name` is acceptable as an entry name (see the class comment).
+    [[nodiscard]] static bool IsSafeEntryName(std::string_view name);
+
+private:
+    struct Archive;
+    AssetBundle();
+    [[nodiscard]] bool IndexEntries();
+
+    std::string sourceName_;
+    std::unique_ptr<std::string> bytes_; // the archive reads from these while it is open
+    std::unique_ptr<Archive> archive_;
+    std::vector<std::string> names_;
+    std::vector<std::uint64_t> indices_; // archive index of names_[i]
+};
+
+} // namespace Platform

@@ -1,0 +1,84 @@
+#include "platform/services/AssetBundleCache.h"
+
+#include "platform/services/AssetBundle.h"
+#include "platform/services/AtomicFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+#include <utility>
+
+namespace Platform {
+
+AssetBundleCache::AssetBundleCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+bool AssetBundleCache::IsValidName(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.size() > 200) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    });
+}
+
+std::filesystem::path AssetBundleCache::PathOf(std::string_view name, const BundleVersion& version) const {
+    return folder_ / std::string(name) / version.ToString();
+}
+
+std::vector<BundleVersion> AssetBundleCache::GetCachedVersions(std::string_view name) const {
+    std::vector<std::pair<std::filesystem::file_time_type, BundleVersion>> found;
+    if (!IsValidName(name)) return {};
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder_ / std::string(name), ec)) {
+        if (!item.is_regular_file(ec)) continue;
+        // Leftover temporary files and anything else that is not a version is not a cache entry.
+        std::string error;
+        std::string fileName = item.path().filename().string();
+        if (fileName.size() != 32) continue;
+        std::optional<BundleVersion> version = BundleVersion::Parse(fileName, error);
+        if (!version) continue;
+        found.emplace_back(item.last_write_time(ec), *version);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.ToString() < b.second.ToString();
+    });
+    std::vector<BundleVersion> versions;
+    for (const auto& entry : found) versions.push_back(entry.second);
+    return versions;
+}
+
+bool AssetBundleCache::IsCached(std::string_view name, const BundleVersion& version) const {
+    std::error_code ec;
+    return IsValidName(name) && std::filesystem::is_regular_file(PathOf(name, version), ec);
+}
+
+std::unique_ptr<AssetBundle> AssetBundleCache::Open(std::string_view name, const BundleVersion& version,
+                                                    std::string& error) const {
+    if (!IsCached(name, version)) {
+        error = "bundle '" + std::string(name) + "' version " + version.ToString() + " is not cached";
+        return nullptr;
+    }
+    return AssetBundle::OpenFile(PathOf(name, version), error);
+}
+
+bool AssetBundleCache::Store(std::string_view name, const BundleVersion& version, std::string_view bytes,
+                             std::string& error) {
+    if (!IsValidName(name)) {
+        error = "cannot cache a bundle named '" + std::string(name) + "': not a valid bundle name";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder_ / std::string(name), ec);
+    if (ec) {
+        error = "cannot create the bundle cache folder " + (folder_ / std::string(name)).string() + ": " + ec.message();
+        return false;
+    }
+    return WriteFileAtomic(PathOf(name, version), bytes, error);
+}
+
+bool AssetBundleCache::Remove(std::string_view name, const BundleVersion& version) {
+    if (!IsValidName(name)) return true;
+    std::error_code ec;
+    std::filesystem::remove(PathOf(name, version), ec);
+    return !ec;
+}
+
+} // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/services/BundleVersion.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+class AssetBundle;
+
+/// Downloaded asset bundles kept on disk by name and version, as `<folder>/<name>/<version>`
+/// files. Writes are atomic, so a crash leaves either no entry or a whole one. Nothing is evicted.
+class AssetBundleCache {
+public:
+    /// `folder` is created on the first store (normally a folder inside the data folder).
+    explicit AssetBundleCache(std::filesystem::path folder);
+
+    /// The cached versions of `name`, oldest first (by the time each was stored), so the last
+    /// one is the newest. Empty for an unknown or invalid name.
+    [[nodiscard]] std::vector<BundleVersion> GetCachedVersions(std::string_view name) const;
+    /// True when this version of `name` is in the cache.
+    [[nodiscard]] bool IsCached(std::string_view name, const BundleVersion& version) const;
+    /// Opens a cached bundle; null with `error` when it is not cached or is damaged.
+    [[nodiscard]] std::unique_ptr<AssetBundle> Open(std::string_view name, const BundleVersion& version,
+                                                    std::string& error) const;
+    /// Stores the bytes of a bundle under its name and version, replacing an older copy.
+    [[nodiscard]] bool Store(std::string_view name, const BundleVersion& version, std::string_view bytes,
+                             std::string& error);
+    /// Removes one cached version (a damaged one, say). True when nothing of it is left.
+    bool Remove(std::string_view name, const BundleVersion& version);
+
+    /// True when `name` can name a bundle: one path part of letters, digits, '-', '_' and '.',
+    /// not starting with '.'.
+    [[nodiscard]] static bool IsValidName(std::string_view name);
+    [[nodiscard]] const std::filesystem::path& GetFolder() const { return folder_; }
+
+private:
+    [[nodiscard]] std::filesystem::path PathOf(std::string_view name, const BundleVersion& version) const;
+
+    std::filesystem::path folder_;
+};
+
+} // namespace Platform

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+/// Options of a download; copied at creation.
+struct WebRequestOptions {
+    /// Longest wait for the connection to be established.
+    std::chrono::milliseconds connectTimeout{10000};
+    /// Longest time for the whole transfer, connection included; zero means no limit.
+    std::chrono::milliseconds totalTimeout{60000};
+    /// Redirects followed (only to http and https addresses).
+    int maxRedirects = 5;
+};
+
+/// How a request ended.
+enum class WebRequestResult {
+    InProgress,
+    Success,      ///< the transfer completed with a status below 400 (or a file was read)
+    NetworkError, ///< no connection, time-out, truncated body, unreadable file
+    HttpError,    ///< the server answered with a status of 400 or more; the body is its error page
+    Cancelled,
+};
+
+/// One download of an http, https or file address on a curl multi handle. Nothing blocks:
+/// Poll() moves the transfer on as far as the sockets allow and returns. A routine waits for it
+/// by polling once per frame until IsDone(). Destroying an unfinished request aborts the
+/// transfer and closes its connection, so abandoning the waiting routine cancels the download.
+class WebRequest {
+public:
+    /// Starts a GET of `url`. Only http://, https:// and file:// addresses are accepted; for any
+    /// other address (or when curl cannot set the transfer up) it returns null and sets `error`.
+    [[nodiscard]] static std::unique_ptr<WebRequest> Create(std::string_view url, const WebRequestOptions& options,
+                                                            std::string& error);
+    /// True when `url` names a scheme this class fetches (http, https, file; case-insensitive).
+    [[nodiscard]] static bool IsSupportedAddress(std::string_view url);
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    /// Advances the transfer without blocking; does nothing once done.
+    void Poll();
+    /// Aborts an unfinished transfer (result Cancelled); does nothing once done.
+    void Cancel();
+    /// Blocks up to `maxWait` until a socket of the transfer is ready. For tests and command-line
+    /// tools only: a frame must never call it.
+    void WaitForActivity(std::chrono::milliseconds maxWait);
+
+    [[nodiscard]] bool IsDone() const { return result_ != WebRequestResult::InProgress; }
+    [[nodiscard]] WebRequestResult Result() const { return result_; }
+    [[nodiscard]] bool Succeeded() const { return result_ == WebRequestResult::Success; }
+    /// The HTTP status of the answer (0 for file addresses and before any answer).
+    [[nodiscard]] long HttpStatus() const { return httpStatus_; }
+    /// The bytes received so far; after an HTTP error, the server's error page.
+    [[nodiscard]] const std::string& Body() const { return body_; }
+    /// Moves the received bytes out (the request keeps an empty body).
+    [[nodiscard]] std::string TakeBody() { return std::move(body_); }
+    /// Empty on success; otherwise says what failed, naming the address.
+    [[nodiscard]] const std::string& Error() const { return error_; }
+    [[nodiscard]] const std::string& Url() const { return url_; }
+
+private:
+    struct Handles;
+    WebRequest(std::string url, std::unique_ptr<Handles> handles);
+    void Finish(int curlCode);
+    static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* self);
+
+    std::string url_;
+    std::unique_ptr<Handles> handles_;
+    std::string body_;
+    std::string error_;
+    long httpStatus_ = 0;
+    WebRequestResult result_ = WebRequestResult::InProgress;
+};
+
+/// Text form of a result for log lines.
+[[nodiscard]] const char* ToString(WebRequestResult result);
+
+} // namespace Platform

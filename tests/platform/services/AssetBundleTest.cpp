@@ -1,0 +1,288 @@
+#include "platform/services/AssetBundle.h"
+#include "platform/services/AssetBundleCache.h"
+#include "platform/services/AssetBundleRequest.h"
+#include "platform/services/AtomicFile.h"
+#include "platform/services/BundlePacker.h"
+#include "platform/services/BundleVersion.h"
+#include "platform/services/Crc32.h"
+#include "platform/services/Md5.h"
+
+#include "LocalHttpServer.h"
+#include "ServicesTestFolder.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace Platform;
+using namespace std::chrono_literals;
+using IlvoTest::LocalHttpServer;
+using IlvoTest::LogCapture;
+
+namespace {
+
+void PollUntilDone(AssetBundleRequest& request) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!request.IsDone() && std::chrono::steady_clock::now() < deadline) {
+        request.Poll();
+        if (!request.IsDone()) request.WaitForActivity(20ms);
+    }
+}
+
+BundleVersion Version(const char* text) {
+    std::string error;
+    return BundleVersion::Parse(text, error).value();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A packed music bundle with two clips, as the build makes them.
+std::string MusicBundleBytes(const std::string& tag) {
+    auto folder = IlvoTest::FreshServicesFolder() / "source";
+    WriteFile(folder / "Level1.ogg", "OggS level one " + tag);
+    WriteFile(folder / "vocals" / "Level1Vocals.ogg", "OggS vocals");
+    std::string error;
+    EXPECT_TRUE(PackBundleFolder(folder, folder.string() + ".zip", error)) << error;
+    return ReadWholeFile(folder.string() + ".zip", error).value();
+}
+
+} // namespace
+
+TEST(BundleVersion, ParsesTextForms) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string formatted; // the text form after a round trip
+    };
+    const Case cases[] = {
+        {"", true, std::string(32, '0')},
+        {"0123456789abcdef0123456789abcdef", true, "0123456789abcdef0123456789abcdef"},
+        {"0123456789ABCDEF0123456789ABCDEF", true, "0123456789abcdef0123456789abcdef"},
+        {"0123456789abcdef0123456789abcde", false, ""},   // 31 digits
+        {"0123456789abcdef0123456789abcdef0", false, ""}, // 33 digits
+        {"0123456789abcdefg123456789abcdef", false, ""},
+        {" 123456789abcdef0123456789abcdef", false, ""},
+        {"0x23456789abcdef0123456789abcdef", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<BundleVersion> version = BundleVersion::Parse(c.text, error);
+        EXPECT_EQ(version.has_value(), c.valid) << c.text;
+        if (version) {
+            EXPECT_EQ(version->ToString(), c.formatted);
+            EXPECT_EQ(version->IsZero(), c.text.empty());
+        } else {
+            EXPECT_NE(error.find(c.text), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(AssetBundle, EntriesThatAreNotPlainNamesAreIgnored) {
+    LogCapture log;
+    std::string error;
+    auto bundle = AssetBundle::OpenFile(ILVO_TEST_DATA_DIR "/bundles/unsafe_names.zip", error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(bundle->GetEntryNames(), (std::vector<std::string>{"music/Level1.ogg", "notes.txt"}));
+    for (const char* name : {"../escape.txt", "/etc/absolute.txt", "C:/drive.txt", "music/../../deep.txt"}) {
+        EXPECT_TRUE(log.Contains(std::string("ignoring entry '") + name, LogType::Warning)) << name;
+        EXPECT_FALSE(bundle->Contains(name));
+    }
+    EXPECT_EQ(log.Count(LogType::Warning), 5);
+    EXPECT_EQ(bundle->ReadEntry("Level1"), "level one");          // by asset name
+    EXPECT_EQ(bundle->ReadEntry("music/Level1.ogg"), "level one"); // by entry name
+}
+
+TEST(AssetBundle, MissingAssetGivesNothingAndAWarning) {
+    std::string error;
+    auto bundle = AssetBundle::OpenFile(ILVO_TEST_DATA_DIR "/bundles/unsafe_names.zip", error);
+    ASSERT_TRUE(bundle) << error;
+    LogCapture log;
+    EXPECT_EQ(bundle->ReadEntry("Level9"), std::nullopt);
+    EXPECT_TRUE(log.Contains("no asset named 'Level9'", LogType::Warning));
+    EXPECT_EQ(bundle->ReadEntry("escape"), std::nullopt); // the ignored entry cannot be reached by its stem
+}
+
+TEST(AssetBundle, BytesThatAreNotAZipAreAnError) {
+    std::string zip = MusicBundleBytes("notzip");
+    for (const std::string& bytes : {std::string("<html>maintenance</html>"), std::string(), zip.substr(0, zip.size() / 2),
+                                     zip.substr(0, zip.size() - 1)}) {
+        std::string error;
+        EXPECT_EQ(AssetBundle::OpenBytes(bytes, "download", error), nullptr) << bytes.size();
+        EXPECT_NE(error.find("bundle download is not a readable zip archive"), std::string::npos) << error;
+    }
+}
+
+TEST(BundlePacker, PacksAFolderByRelativeNameReproducibly) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    WriteFile(folder / "src" / "Level2.ogg", "two");
+    WriteFile(folder / "src" / "sub" / "deeper" / "Theme.ogg", "theme");
+    WriteFile(folder / "src" / ".hidden", "x");
+    WriteFile(folder / "src" / ".git" / "config", "x");
+    std::string error;
+    ASSERT_TRUE(PackBundleFolder(folder / "src", folder / "first", error)) << error;
+    ASSERT_TRUE(PackBundleFolder(folder / "src", folder / "second", error)) << error;
+    EXPECT_EQ(ReadWholeFile(folder / "first", error), ReadWholeFile(folder / "second", error));
+
+    auto bundle = AssetBundle::OpenFile(folder / "first", error);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(bundle->GetEntryNames(), (std::vector<std::string>{"Level2.ogg", "sub/deeper/Theme.ogg"}));
+    EXPECT_EQ(bundle->ReadEntry("Theme"), "theme");
+
+    std::filesystem::create_directories(folder / "empty");
+    ASSERT_TRUE(PackBundleFolder(folder / "empty", folder / "empty.zip", error)) << error;
+    auto empty = AssetBundle::OpenFile(folder / "empty.zip", error);
+    ASSERT_TRUE(empty) << error;
+    EXPECT_TRUE(empty->GetEntryNames().empty());
+
+    EXPECT_FALSE(PackBundleFolder(folder / "absent", folder / "absent.zip", error));
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent.zip"));
+}
+
+TEST(AssetBundleCache, ListsVersionsOldestFirstAndSkipsStrayFiles) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder);
+    std::string error;
+    BundleVersion older = Version("11111111111111111111111111111111");
+    BundleVersion newer = Version("00000000000000000000000000000002");
+    ASSERT_TRUE(cache.Store("music", newer, "b", error)) << error;
+    ASSERT_TRUE(cache.Store("music", older, "a", error)) << error;
+    auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(folder / "music" / older.ToString(), now - 1h);
+    std::filesystem::last_write_time(folder / "music" / newer.ToString(), now);
+    WriteFile(folder / "music" / (older.ToString() + ".tmp"), "left by a crash");
+    WriteFile(folder / "music" / "notes", "x");
+
+    EXPECT_EQ(cache.GetCachedVersions("music"), (std::vector<BundleVersion>{older, newer}));
+    EXPECT_TRUE(cache.IsCached("music", older));
+    EXPECT_FALSE(cache.IsCached("musicAndroid", older));
+    EXPECT_TRUE(cache.GetCachedVersions("../music").empty());
+    EXPECT_FALSE(cache.Store("../music", older, "x", error));
+}
+
+TEST(AssetBundleRequest, FirstStartDownloadsLaterStartLoadsFromTheCacheOffline) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder / "cache");
+    std::string bytes = MusicBundleBytes("online");
+    auto server = std::make_unique<LocalHttpServer>();
+    server->Route("/bundles/music", 200, bytes);
+
+    AssetBundleRequestDef def;
+    def.url = server->Url("/bundles/music");
+    AssetBundleRequest first(def, cache);
+    PollUntilDone(first);
+    ASSERT_EQ(first.Result(), AssetBundleResult::Success) << first.Error();
+    EXPECT_FALSE(first.IsLoadedFromCache());
+    EXPECT_EQ(first.GetName(), "music");
+    EXPECT_EQ(first.GetVersion(), BundleVersion(Md5(bytes)));
+    EXPECT_EQ(first.TakeBundle()->ReadEntry("Level1"), "OggS level one online");
+    EXPECT_EQ(cache.GetCachedVersions("music"), std::vector<BundleVersion>{first.GetVersion()});
+
+    server->Stop();
+    def.version = first.GetVersion();
+    AssetBundleRequest offline(def, cache);
+    EXPECT_TRUE(offline.IsDone()); // no network involved
+    EXPECT_EQ(offline.Result(), AssetBundleResult::Success);
+    EXPECT_TRUE(offline.IsLoadedFromCache());
+    auto bundle = offline.TakeBundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->ReadEntry("Level1Vocals"), "OggS vocals");
+    EXPECT_EQ(offline.TakeBundle(), nullptr);
+
+    def.version = BundleVersion(); // "whatever the server has" always asks the server
+    AssetBundleRequest latest(def, cache);
+    PollUntilDone(latest);
+    EXPECT_TRUE(latest.IsNetworkError());
+    EXPECT_FALSE(latest.Error().empty());
+    EXPECT_EQ(latest.TakeBundle(), nullptr);
+}
+
+TEST(AssetBundleRequest, RequestedVersionAndChecksum) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    std::string bytes = MusicBundleBytes("checksum");
+    std::ofstream(folder / "music", std::ios::binary) << bytes;
+    AssetBundleCache cache(folder / "cache");
+
+    AssetBundleRequestDef def;
+    def.url = "file://" + (folder / "music").string();
+    def.version = Version("00112233445566778899aabbccddeeff");
+    def.checksum = Crc32(bytes) ^ 1;
+    LogCapture log;
+    AssetBundleRequest wrong(def, cache);
+    PollUntilDone(wrong);
+    EXPECT_EQ(wrong.Result(), AssetBundleResult::DataError);
+    EXPECT_FALSE(wrong.IsNetworkError() || wrong.IsHttpError());
+    EXPECT_TRUE(log.Contains("checksum", LogType::Warning));
+    EXPECT_TRUE(cache.GetCachedVersions("music").empty());
+
+    def.checksum = Crc32(bytes);
+    AssetBundleRequest right(def, cache);
+    PollUntilDone(right);
+    EXPECT_EQ(right.Result(), AssetBundleResult::Success) << right.Error();
+    EXPECT_EQ(cache.GetCachedVersions("music"), std::vector<BundleVersion>{def.version});
+}
+
+TEST(AssetBundleRequest, FailedDownloadsGiveNoBundleAndCacheNothing) {
+    LocalHttpServer server;
+    server.Route("/error/music", 500, "<html>server broke</html>");
+    server.Route("/page/music", 200, "<html>captive portal login</html>");
+    server.RouteTruncated("/cut/music", MusicBundleBytes("cut").substr(0, 40), 4000);
+    server.RouteSilent("/silent/music");
+    struct Case {
+        std::string url;
+        AssetBundleResult result;
+        bool networkError;
+        bool httpError;
+    };
+    const Case cases[] = {
+        {server.Url("/missing/music"), AssetBundleResult::HttpError, false, true},
+        {server.Url("/error/music"), AssetBundleResult::HttpError, false, true},
+        {server.Url("/page/music"), AssetBundleResult::DataError, false, false},
+        {server.Url("/cut/music"), AssetBundleResult::NetworkError, true, false},
+        {server.Url("/silent/music"), AssetBundleResult::NetworkError, true, false},
+        {"ftp://127.0.0.1/music", AssetBundleResult::InvalidRequest, true, false},
+        {server.Url("/"), AssetBundleResult::InvalidRequest, true, false},
+    };
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        AssetBundleRequestDef def;
+        def.url = c.url;
+        def.options.totalTimeout = 300ms;
+        AssetBundleRequest request(def, cache);
+        PollUntilDone(request);
+        EXPECT_EQ(request.Result(), c.result) << request.Error();
+        EXPECT_EQ(request.IsNetworkError(), c.networkError);
+        EXPECT_EQ(request.IsHttpError(), c.httpError);
+        EXPECT_FALSE(request.Error().empty());
+        EXPECT_EQ(request.TakeBundle(), nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(AssetBundleRequest, DamagedCachedCopyIsFetchedAgain) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder);
+    BundleVersion version = Version("0000000000000000000000000000abcd");
+    std::string error;
+    ASSERT_TRUE(cache.Store("music", version, "PK\x03\x04 half a file", error));
+    std::string bytes = MusicBundleBytes("damaged");
+    LocalHttpServer server;
+    server.Route("/music", 200, bytes);
+
+    LogCapture log;
+    AssetBundleRequestDef def;
+    def.url = server.Url("/music");
+    def.version = version;
+    AssetBundleRequest request(def, cache);
+    PollUntilDone(request);
+    ASSERT_EQ(request.Result(), AssetBundleResult::Success) << request.Error();
+    EXPECT_FALSE(request.IsLoadedFromCache());
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_TRUE(log.Contains("dropping a damaged copy of 'music'", LogType::Warning));
+    EXPECT_EQ(ReadWholeFile(folder / "music" / version.ToString(), error), bytes);
+}
