@@ -19,6 +19,8 @@ class ContentDatabase;
 /// State of one content file being read into objects: where errors go, how assets are found,
 /// and the references that are resolved once every object of the file exists.
 struct BindContext {
+    BindContext(ContentReport& r, std::string f, ContentDatabase* db) : report(r), file(std::move(f)), database(db) {}
+
     ContentReport& report;
     std::string file;
     ContentDatabase* database = nullptr;

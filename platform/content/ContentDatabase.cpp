@@ -15,16 +15,6 @@
 namespace Platform {
 namespace {
 
-struct DataAssetKind {
-    std::type_index wanted;
-    std::function<bool(const DataAsset&)> isA;
-};
-
-std::vector<DataAssetKind>& DataAssetKinds() {
-    static std::vector<DataAssetKind> kinds;
-    return kinds;
-}
-
 
 // One object description of a file, created in the first pass and filled in the second.
 struct PendingObject {
@@ -230,7 +220,6 @@ const AssetLoaderRegistration<Template> kTemplateLoader(
 } // namespace
 
 void RegisterDataAssetType(std::type_index wanted, std::function<bool(const DataAsset&)> isA) {
-    DataAssetKinds().push_back({wanted, isA});
     TypeRegistry::Instance().AddAssetLoader(
         wanted, [isA, wanted](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
             ContentReport report;
@@ -292,7 +281,14 @@ std::optional<std::filesystem::path> ContentDatabase::Resolve(const std::string&
         error = "\"" + path + "\" is not a path inside the content folder";
         return std::nullopt;
     }
-    return root_ / path;
+    std::filesystem::path inContent = root_ / path;
+    std::error_code ec;
+    if (!std::filesystem::exists(inContent, ec)) {
+        for (const auto& overlay : overlays_) {
+            if (std::filesystem::exists(overlay / path, ec)) return overlay / path;
+        }
+    }
+    return inContent;
 }
 
 std::optional<nlohmann::json> ContentDatabase::ReadJson(const std::string& path, ContentReport& report) const {
@@ -392,12 +388,11 @@ void ContentDatabase::CheckScene(const std::string& name, ContentReport& report)
     std::vector<Component*> created;
     std::string error;
     if (!BuildScene(engine_, scratch, created, error)) {
-        ContentReport r;
         std::size_t start = 0;
         while (start <= error.size()) {
             std::size_t end = error.find('\n', start);
             std::string line = error.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!line.empty()) report.Add(line, "", "");
+            if (!line.empty()) report.AddFormatted(line);
             if (end == std::string::npos) break;
             start = end + 1;
         }

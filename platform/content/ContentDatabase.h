@@ -35,6 +35,9 @@ public:
     /// Points at a content folder and makes this the engine's scene source.
     void SetRoot(const std::filesystem::path& root);
     [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+    /// A folder of generated files (PNG made from the SVG art at build time) looked up, under the
+    /// same relative paths, when a file is not in the content folder itself.
+    void AddOverlayRoot(const std::filesystem::path& root) { overlays_.push_back(root); }
 
     /// content/project.json (an empty object when missing; errors are logged once).
     [[nodiscard]] const nlohmann::json& Project();
@@ -77,6 +80,7 @@ public:
 private:
     Engine& engine_;
     std::filesystem::path root_;
+    std::vector<std::filesystem::path> overlays_;
     std::optional<nlohmann::json> project_;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
 };

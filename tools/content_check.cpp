@@ -1,0 +1,75 @@
+// Checks every scene, template and data asset of a content folder and prints every error as
+// "file: /json/pointer: what is wrong". Exits 1 when there is any, 2 on a usage error.
+//
+//   content_check <content folder> [generated folder]
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> JsonFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: content_check <content folder> [generated folder]\n");
+        return 2;
+    }
+    std::filesystem::path root = argv[1];
+    if (!std::filesystem::is_directory(root)) {
+        std::fprintf(stderr, "content_check: %s is not a folder\n", argv[1]);
+        return 2;
+    }
+    Platform::Log::SetStderrLevel(Platform::LogType::Warning);
+    Platform::Engine engine;
+    auto& db = engine.Service<Platform::ContentDatabase>();
+    db.SetRoot(root);
+    if (argc == 3) db.AddOverlayRoot(argv[2]);
+
+    Platform::ContentReport report;
+    (void)db.Project();
+    int files = 0;
+    for (const auto& name : db.SceneNames()) {
+        db.CheckScene(name, report);
+        ++files;
+    }
+    for (const auto& file : JsonFiles(root / "templates")) {
+        std::string path = "templates/" + file;
+        std::string error;
+        auto tmpl = db.Load<Platform::Template>(path, error);
+        ++files;
+        if (!tmpl) {
+            report.AddFormatted(error);
+            continue;
+        }
+        Platform::Scene scratch("check", false);
+        std::vector<Platform::Component*> created;
+        if (auto* rootObject = db.BuildTree(tmpl->object, path, "/object", scratch, nullptr, created, report)) {
+            engine.DestroyImmediate(*rootObject);
+        }
+    }
+    for (const auto& file : JsonFiles(root / "assets")) {
+        (void)db.LoadDataAsset("assets/" + file, report);
+        ++files;
+    }
+    for (const auto& e : report.Errors()) std::printf("%s\n", e.c_str());
+    std::printf("content_check: %d files, %zu errors\n", files, report.Errors().size());
+    return report.HasErrors() ? 1 : 0;
+}
