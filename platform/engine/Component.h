@@ -53,9 +53,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The base versions of the three periodic hooks note that the type does not override them,
+    // so the frame loop stops calling them. An override must therefore not call these bases.
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void FixedUpdate() { wantsFixedUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -78,6 +80,9 @@ private:
     bool enableNotified_ = false; // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool destroyed_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    bool wantsFixedUpdate_ = true;
     int updateSlot_ = -1;
 };
 

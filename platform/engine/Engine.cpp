@@ -228,7 +228,7 @@ void Engine::RunFixedUpdates() {
         Component* c = updaters_[i];
         if (!c) continue;
         EnsureStarted(*c);
-        if (updaters_[i] == c) c->FixedUpdate();
+        if (updaters_[i] == c && c->wantsFixedUpdate_) c->FixedUpdate();
     }
 }
 
@@ -238,14 +238,14 @@ void Engine::RunUpdates() {
         Component* c = updaters_[i];
         if (!c) continue;
         EnsureStarted(*c);
-        if (updaters_[i] == c) c->Update();
+        if (updaters_[i] == c && c->wantsUpdate_) c->Update();
     }
 }
 
 void Engine::RunLateUpdates() {
     std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = updaters_[i]; c && c->started_) c->LateUpdate();
+        if (Component* c = updaters_[i]; c && c->started_ && c->wantsLateUpdate_) c->LateUpdate();
     }
     // Close the holes left by disabled components, keeping the enable order.
     if (updaterHoles_ > updaters_.size() / 4 + 16) {

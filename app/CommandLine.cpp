@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace Ilvo::App {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out, T min, T max) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+bool ParseWindowSize(const std::string& text, std::pair<int, int>& out) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w, 64, 16384) || !ParseNumber(text.substr(x + 1), h, 64, 16384)) return false;
+    out = {w, h};
+    return true;
+}
+
+} // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                r.error = flag + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--continue") {
+            o.continueGame = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--frames") {
+            const std::string* v = value("a number of frames");
+            int n = 0;
+            if (v && !ParseNumber(*v, n, 1, std::numeric_limits<int>::max())) r.error = "--frames needs a positive number, got \"" + *v + "\"";
+            if (v && r.error.empty()) o.frames = n;
+        } else if (flag == "--level") {
+            const std::string* v = value("a level index");
+            int n = 0;
+            if (v && !ParseNumber(*v, n, 0, 100000)) r.error = "--level needs a level index, got \"" + *v + "\"";
+            if (v && r.error.empty()) o.level = n;
+        } else if (flag == "--seed") {
+            const std::string* v = value("a number");
+            std::uint32_t n = 0;
+            if (v && !ParseNumber(*v, n, std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())) {
+                r.error = "--seed needs a number from 0 to 4294967295, got \"" + *v + "\"";
+            }
+            if (v && r.error.empty()) o.seed = n;
+        } else if (flag == "--window") {
+            const std::string* v = value("a size WxH");
+            std::pair<int, int> size;
+            if (v && !ParseWindowSize(*v, size)) r.error = "--window needs a size like 540x960, got \"" + *v + "\"";
+            if (v && r.error.empty()) o.window = size;
+        } else if (flag == "--scene") {
+            if (const std::string* v = value("a scene name")) o.scene = *v;
+        } else if (flag == "--data-dir") {
+            if (const std::string* v = value("a folder")) o.dataDir = *v;
+        } else if (flag == "--replay") {
+            if (const std::string* v = value("a replay file")) o.replayFile = *v;
+        } else if (flag == "--screenshot") {
+            if (const std::string* v = value("a PNG file name")) o.screenshot = *v;
+        } else {
+            r.error = "unknown argument \"" + flag + "\"";
+        }
+        if (!r.error.empty()) return r;
+    }
+    if (o.level && o.continueGame) r.error = "--level and --continue cannot be combined";
+    return r;
+}
+
+std::string UsageText() {
+    return "usage: ilvo [options]\n"
+           "  --headless          play without a window (fixed 1/60 s frames, as fast as possible)\n"
+           "  --frames N          stop after N frames\n"
+           "  --scene NAME        start in the scene NAME instead of the boot scene\n"
+           "  --level N           start the level whose index is N\n"
+           "  --continue          continue the game as the menu's play button does\n"
+           "  --data-dir DIR      keep the save file, settings and logs in DIR\n"
+           "  --seed N            seed the shared random generator\n"
+           "  --replay FILE       play back the touches and keys recorded in FILE\n"
+           "  --screenshot FILE   write a PNG of the last frame to FILE\n"
+           "  --window WxH        window size in pixels (default: 9:16 fitted to the screen)\n"
+           "  --help              show this text\n";
+}
+
+} // namespace Ilvo::App
