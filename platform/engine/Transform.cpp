@@ -7,15 +7,15 @@
 
 namespace Platform {
 namespace {
-std::uint64_t NextStamp() {
-    static std::uint64_t stamp = 0;
-    return ++stamp;
-}
+std::uint64_t gLatestStamp = 0;
+std::uint64_t NextStamp() { return ++gLatestStamp; }
 Vec3 SafeInverse(Vec3 s) {
     auto inv = [](float v) { return v != 0.0f ? 1.0f / v : 0.0f; };
     return {inv(s.x), inv(s.y), inv(s.z)};
 }
 } // namespace
+
+std::uint64_t Transform::LatestChangeStamp() { return gLatestStamp; }
 
 void Transform::MarkChanged() {
     changeStamp_ = NextStamp();

@@ -74,6 +74,9 @@ public:
     /// Increases whenever this transform or one of its parents moves; colliders compare it to
     /// know when to resynchronise.
     [[nodiscard]] std::uint64_t ChangeStamp() const { return changeStamp_; }
+    /// The newest stamp any transform has received: when it has not moved since a caller last
+    /// looked, no transform has changed at all.
+    [[nodiscard]] static std::uint64_t LatestChangeStamp();
 
 private:
     friend class GameObject;
