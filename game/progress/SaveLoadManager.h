@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/core/GameExtensions.h"
+#include "framework/core/LevelCatalogue.h"
+#include "game/progress/GameData.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Tovanel::ILVO {
+
+/// Keeps the player's progress (GameData) in memory, copies it into the unlock flags of the
+/// catalogue's levels and writes it to `save.dat` in the data folder. The game manager owns the
+/// one instance: this file registers the factory it calls first at start-up, and the manager
+/// loads the file at once. Level records are reached through the catalogue of the live
+/// PrefabManager; only the regular levels are touched, never the tutorial.
+///
+/// The file is replaced atomically, so an interrupted write leaves the previous progress. A file
+/// that cannot be read is logged, moved aside to `save.dat.damaged` and the game starts as on a
+/// first start; a failed write is logged and the progress stays in memory. Main thread only.
+class SaveLoadManager final : public Framework::IProgressStore {
+public:
+    static constexpr const char* kFileName = "save.dat";
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
+    /// Fresh progress (no unlocks, continue index -1); does not touch the disk.
+    SaveLoadManager() = default;
+
+    /// levelIndex of the level to continue with; -1 when there is no progress yet.
+    [[nodiscard]] int ContinueIndex() const override { return gameData.continueIndex; }
+    /// The progress held in memory.
+    [[nodiscard]] const GameData& Data() const { return gameData; }
+
+    /// Makes the level the continue point; writes the file when writeFile is true and the
+    /// point moved. Nothing happens when it already is the continue point.
+    void SetContinueLevel(const Framework::ILevel& levelContainer, bool writeFile);
+    /// Writes the progress to the save file; a failure is logged and the game goes on.
+    void Save();
+    /// Marks the level unlocked; a level unlocked for the first time is also reported to
+    /// analytics ("UnlockLevel"), becomes the continue point and the file is written.
+    void UnlockLevel(Framework::ILevel& levelContainer) override;
+    /// Forgets all progress: every catalogue level is locked and the empty record is written.
+    void Clear() override;
+    /// Reads the save file and applies it to the catalogue's levels. Without a file the
+    /// authored unlock flags stay; a damaged file is moved aside and treated as absent.
+    void LoadFile() override;
+
+    /// Where the save file lives: the data folder's `save.dat`.
+    [[nodiscard]] static std::filesystem::path FilePath();
+
+private:
+    void LoadIntoLevelContainers();
+    void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason);
+
+    GameData gameData;
+};
+
+} // namespace Tovanel::ILVO

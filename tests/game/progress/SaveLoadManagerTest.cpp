@@ -1,0 +1,325 @@
+#include "game/progress/SaveLoadManager.h"
+
+#include "framework/core/GameExtensions.h"
+#include "framework/core/GameManagerView.h"
+#include "framework/core/PrefabManager.h"
+#include "game/levels/LevelContainer.h"
+#include "platform/services/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/HeadlessWorld.h"
+
+using namespace Tovanel::ILVO;
+using Platform::LogType;
+using Tovanel::Framework::GameExtensions;
+using Tovanel::Framework::GameManagerView;
+using Tovanel::Framework::PrefabManager;
+
+namespace {
+
+// Catalogue of tests/data/progress: Meadow 1 (authored unlocked), Harbour 2, Orchard 3,
+// Lighthouse 4, Glacier 5, Observatory 12; the tutorial (0) is authored unlocked too.
+constexpr int kCatalogue[] = {1, 2, 3, 4, 5, 12};
+
+std::string ReadFixture(const std::string& name) {
+    std::string error;
+    auto bytes = Platform::ReadWholeFile(std::filesystem::path(ILVO_TEST_DATA_DIR) / "nrbf" / name, error);
+    EXPECT_TRUE(bytes.has_value()) << error;
+    return bytes.value_or("");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::string error;
+    return Platform::ReadWholeFile(path, error).value_or("<missing>");
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Only the save manager's factory is kept, so that no other service of the game starts here.
+class ProgressTest : public ::testing::Test {
+protected:
+    ProgressTest() : world(std::filesystem::path(ILVO_TEST_DATA_DIR) / "progress") {
+        GameExtensions& ext = GameExtensions::Instance();
+        savedExtensions = ext;
+        ext = GameExtensions{};
+        ext.saveLoadManager = savedExtensions.saveLoadManager;
+    }
+    ~ProgressTest() override {
+        GameExtensions::Instance() = savedExtensions;
+        Platform::SetAtomicWriteFaultForTesting(nullptr);
+    }
+
+    void LoadCatalogue() { ASSERT_TRUE(world.LoadSceneNow("Catalogue")); }
+
+    static LevelContainer& Level(int levelIndex) {
+        auto& catalogue = *PrefabManager::Instance()->allLevelsObject;
+        for (int i = 0; i < catalogue.LevelCount(); ++i) {
+            LevelContainer* level = LevelContainer::From(catalogue.LevelAt(i));
+            if (level && level->levelIndex == levelIndex)
+                return *level;
+        }
+        ADD_FAILURE() << "no level " << levelIndex;
+        return *LevelContainer::From(catalogue.LevelAt(0));
+    }
+    static std::vector<int> UnlockedLevels() {
+        std::vector<int> unlocked;
+        for (int index : kCatalogue)
+            if (Level(index).isUnlocked)
+                unlocked.push_back(index);
+        return unlocked;
+    }
+    static void SetAllUnlocked(bool unlocked) {
+        for (int index : kCatalogue)
+            Level(index).isUnlocked = unlocked;
+    }
+
+    // Counts atomic writes without failing them.
+    void SpyOnWrites() {
+        Platform::SetAtomicWriteFaultForTesting([this](std::size_t bytesWritten) {
+            if (bytesWritten == 0)
+                ++writes;
+            return true;
+        });
+    }
+
+    std::filesystem::path SavePath() const { return world.DataDir() / "save.dat"; }
+
+    GameExtensions savedExtensions;
+    IlvoTest::HeadlessWorld world;
+    int writes = 0;
+};
+
+TEST_F(ProgressTest, FirstStartWithoutFileKeepsTheAuthoredFlagsAndWritesNothing) {
+    LoadCatalogue();
+    SpyOnWrites();
+    SaveLoadManager manager;
+    manager.LoadFile();
+    EXPECT_TRUE(world.Log().Contains("No save file so far", LogType::Warning));
+    EXPECT_EQ(manager.ContinueIndex(), -1);
+    EXPECT_EQ(UnlockedLevels(), std::vector<int>{1});
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+}
+
+TEST_F(ProgressTest, UnlocksWriteTheRuntimesBytesAndASecondUnlockOnlySetsTheFlag) {
+    LoadCatalogue();
+    SpyOnWrites();
+    SaveLoadManager manager;
+    for (int index : {1, 2, 3, 4, 5})
+        manager.UnlockLevel(Level(index));
+
+    // The runtime's serializer wrote five_unlocks.dat for the same five unlocks.
+    EXPECT_EQ(ReadFile(SavePath()), ReadFixture("five_unlocks.dat"));
+    EXPECT_EQ(manager.ContinueIndex(), 5);
+    EXPECT_EQ(writes, 5);
+    ASSERT_EQ(world.AnalyticsEvents().size(), 5u);
+    EXPECT_EQ(world.AnalyticsEvents()[1].name, "UnlockLevel");
+    EXPECT_EQ(world.AnalyticsEvents()[1].parametersJson, R"({"Level":"Harbour"})");
+
+    Level(2).isUnlocked = false;
+    manager.UnlockLevel(Level(2));
+    EXPECT_TRUE(Level(2).isUnlocked);
+    EXPECT_EQ(manager.ContinueIndex(), 5) << "the continue point only moves to a newly unlocked level";
+    EXPECT_EQ(writes, 5);
+    EXPECT_EQ(world.AnalyticsEvents().size(), 5u);
+}
+
+TEST_F(ProgressTest, SetContinueLevelWritesOnlyWhenAskedAndWhenThePointMoves) {
+    LoadCatalogue();
+    SpyOnWrites();
+    SaveLoadManager manager;
+    manager.SetContinueLevel(Level(3), false);
+    EXPECT_EQ(manager.ContinueIndex(), 3);
+    EXPECT_EQ(writes, 0);
+    manager.SetContinueLevel(Level(3), true);
+    EXPECT_EQ(writes, 0);
+    manager.SetContinueLevel(Level(4), true);
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(ProgressTest, FilesOfTheRuntimeLoadAndLockEveryLevelMissingFromTheList) {
+    struct Case {
+        const char* file;
+        int continueIndex;
+        std::vector<int> unlocked;
+    };
+    const Case cases[] = {
+        {"fresh.dat", -1, {}},
+        {"one_unlock.dat", 1, {1}},
+        {"five_unlocks.dat", 5, {1, 2, 3, 4, 5}}, // capacity 8, size 5: the zeros behind are no unlocks
+        {"seventeen_unlocks.dat", 17, {1, 2, 3, 4, 5, 12}},
+        {"cleared_over_longer.dat", -1, {}}, // the old list's tail lies behind the end marker
+    };
+    LoadCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(SavePath(), ReadFixture(c.file));
+        SetAllUnlocked(true);
+        SaveLoadManager manager;
+        manager.LoadFile();
+        EXPECT_EQ(manager.ContinueIndex(), c.continueIndex);
+        EXPECT_EQ(UnlockedLevels(), c.unlocked);
+        EXPECT_EQ(world.Log().Count(LogType::Error), 0);
+    }
+}
+
+TEST_F(ProgressTest, ClearAfterALongerFileLeavesAnEmptyRecordThatLoadsEmpty) {
+    LoadCatalogue();
+    WriteFile(SavePath(), ReadFixture("seventeen_unlocks.dat"));
+    SaveLoadManager manager;
+    manager.LoadFile();
+    manager.UnlockLevel(Level(12)); // already in the list: nothing changes on disk
+    EXPECT_EQ(ReadFile(SavePath()), ReadFixture("seventeen_unlocks.dat"));
+
+    manager.Clear();
+    EXPECT_EQ(manager.ContinueIndex(), -1);
+    EXPECT_TRUE(UnlockedLevels().empty());
+    // Replaced as a whole: no tail of the longer record is left behind.
+    EXPECT_EQ(ReadFile(SavePath()), ReadFixture("fresh.dat"));
+
+    SetAllUnlocked(true);
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.ContinueIndex(), -1);
+    EXPECT_TRUE(UnlockedLevels().empty());
+}
+
+TEST_F(ProgressTest, ProgressReadFromAFileKeepsTheListsBookkeeping) {
+    // extreme.dat: change counter int.MaxValue, capacity 8, five entries.
+    LoadCatalogue();
+    WriteFile(SavePath(), ReadFixture("extreme.dat"));
+    SaveLoadManager manager;
+    manager.LoadFile();
+    EXPECT_EQ(manager.Data().levelUnlocks.Capacity(), 8);
+    manager.UnlockLevel(Level(12));
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.ContinueIndex(), 12);
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Count(), 6u);
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Capacity(), 8);
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Version(), std::numeric_limits<std::int32_t>::min())
+        << "wraps like the runtime";
+}
+
+TEST_F(ProgressTest, ADamagedFileIsMovedAsideAndTheGameStartsWithoutProgress) {
+    const std::string five = ReadFixture("five_unlocks.dat");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"truncated", five.substr(0, five.size() / 2)},
+        {"foreign", "{\"continueIndex\": 3}"},
+        {"wrong record", std::string("\x05") + five.substr(1)},
+    };
+    LoadCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SavePath().string() + ".damaged");
+        world.Log().Clear();
+        WriteFile(SavePath(), c.bytes);
+        SaveLoadManager manager;
+        manager.LoadFile();
+
+        ASSERT_EQ(world.Log().Messages(LogType::Error).size(), 1u);
+        const std::string line = world.Log().Messages(LogType::Error)[0];
+        EXPECT_NE(line.find(SavePath().string()), std::string::npos) << line;
+        EXPECT_NE(line.find("save.dat.damaged"), std::string::npos) << line;
+        EXPECT_EQ(ReadFile(SavePath().string() + ".damaged"), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(SavePath()));
+        EXPECT_EQ(manager.ContinueIndex(), -1);
+        EXPECT_EQ(UnlockedLevels(), std::vector<int>{1}) << "as on a first start";
+    }
+}
+
+TEST_F(ProgressTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
+    LoadCatalogue();
+    WriteFile(SavePath(), "first");
+    SaveLoadManager first;
+    first.LoadFile();
+    first.UnlockLevel(Level(2)); // a fresh save file is written beside the damaged one
+    EXPECT_EQ(ReadFile(SavePath().string() + ".damaged"), "first");
+
+    WriteFile(SavePath(), "second");
+    SaveLoadManager second;
+    second.LoadFile();
+    EXPECT_EQ(ReadFile(SavePath().string() + ".damaged"), "first");
+    EXPECT_EQ(ReadFile(SavePath().string() + ".damaged.2"), "second");
+}
+
+TEST_F(ProgressTest, AnInterruptedWriteLeavesTheOldProgressAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        bool failBeforeAnyByte;
+    };
+    for (Case c : {Case{"before the first byte", true}, Case{"after the last byte, before the rename", false}}) {
+        SCOPED_TRACE(c.what);
+        world.Restart();
+        world.Log().Clear();
+        LoadCatalogue();
+        SaveLoadManager manager;
+        for (int index : {1, 2, 3})
+            manager.UnlockLevel(Level(index));
+        const std::string before = ReadFile(SavePath());
+
+        Platform::SetAtomicWriteFaultForTesting(
+            [&](std::size_t bytesWritten) { return c.failBeforeAnyByte ? false : bytesWritten == 0; });
+        manager.UnlockLevel(Level(4));
+        Platform::SetAtomicWriteFaultForTesting(nullptr);
+
+        EXPECT_TRUE(world.Log().Contains("Could not write the save file", LogType::Error));
+        EXPECT_EQ(ReadFile(SavePath()), before);
+        EXPECT_FALSE(std::filesystem::exists(SavePath().string() + ".tmp"));
+        EXPECT_EQ(manager.ContinueIndex(), 4) << "the progress stays in memory";
+
+        SaveLoadManager reloaded;
+        reloaded.LoadFile();
+        EXPECT_EQ(reloaded.ContinueIndex(), 3);
+
+        // The next successful write carries what was kept in memory.
+        manager.UnlockLevel(Level(5));
+        SaveLoadManager later;
+        later.LoadFile();
+        EXPECT_EQ(later.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    }
+}
+
+TEST_F(ProgressTest, TheGameManagerLoadsAtStartUpAndProgressSurvivesARestart) {
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    GameManagerView* manager = GameManagerView::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(world.Log().Contains("No save file so far", LogType::Warning));
+
+    // A fresh game: the tutorial, then the first level, each cleared.
+    manager->Continue();
+    ASSERT_TRUE(world.StepUntil([&] { return world.Log().Contains("Scene loaded: TutorialScene"); }));
+    manager->LevelCleared(); // unlocks Meadow and writes the file
+    EXPECT_TRUE(std::filesystem::exists(SavePath()));
+    manager->Continue();
+    ASSERT_TRUE(world.StepUntil([&] { return world.Log().Contains("Scene loaded: MeadowScene"); }));
+    manager->LevelCleared(); // unlocks Harbour
+
+    world.Log().Clear();
+    world.Restart();
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    manager = GameManagerView::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(world.Log().Contains("No save file so far"));
+    EXPECT_EQ(UnlockedLevels(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(manager->UnlockedCardsPool().size(), 2u);
+    manager->Continue();
+    ASSERT_NE(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(manager->CurrentLevel()->LevelIndex(), 2) << "continues with the unlocked level";
+}
+
+} // namespace
