@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     Platform::Engine engine;
     auto& db = engine.Service<Platform::ContentDatabase>();
     db.SetRoot(root);
+    db.SetStrictAssets(true);
     if (argc == 3) db.AddOverlayRoot(argv[2]);
 
     Platform::ContentReport report;

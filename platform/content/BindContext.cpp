@@ -1,6 +1,7 @@
 #include "platform/content/BindContext.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/services/Log.h"
 
 namespace Platform {
 
@@ -14,6 +15,14 @@ GameObject* BindContext::ResolveObject(const std::string& id, const std::string&
         Error(pointer, "reference to a missing object \"" + id + "\"");
     }
     return nullptr;
+}
+
+void BindContext::AssetProblem(const std::string& pointer, const std::string& message) {
+    if (strictAssets) {
+        Error(pointer, message);
+    } else {
+        Log::Error(file + ": " + pointer + ": " + message);
+    }
 }
 
 std::shared_ptr<void> BindContext::LoadAsset(std::type_index type, const std::string& path, const std::string& pointer) {

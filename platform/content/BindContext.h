@@ -28,6 +28,11 @@ struct BindContext {
     std::unordered_map<std::string, GameObject*> ids;
     std::unordered_map<std::string, int> nameCounts;
     bool objectRefsAllowed = false;
+    /// When set (the content checker), assets the game would merely skip with a logged error,
+    /// such as a missing picture, count as errors of the file.
+    bool strictAssets = false;
+    /// Reports a missing or broken asset: an error of the file when strict, else a log line.
+    void AssetProblem(const std::string& pointer, const std::string& message);
     std::vector<std::function<void()>> fixups;
 
     void Error(const std::string& pointer, const std::string& message) { report.Add(file, pointer, message); }

@@ -331,6 +331,7 @@ GameObject* ContentDatabase::BuildTree(const nlohmann::json& object, const std::
                                        std::vector<Component*>& created, ContentReport& report) {
     BindContext ctx{report, file, this};
     ctx.objectRefsAllowed = true;
+    ctx.strictAssets = strictAssets_;
     std::size_t before = report.Errors().size();
     TreeBuilder builder(engine_, *this, scene, ctx);
     GameObject* root = builder.Build(object, parent, pointer);
@@ -360,6 +361,7 @@ bool ContentDatabase::BuildScene(Engine& engine, Scene& into, std::vector<Compon
     // but resolve references across the whole file.
     BindContext ctx{report, file, this};
     ctx.objectRefsAllowed = true;
+    ctx.strictAssets = strictAssets_;
     TreeBuilder builder(engine_, *this, into, ctx);
     nlohmann::json wrapper = {{"name", "__scene__"}, {"children", (*json)["objects"]}};
     GameObject* holder = builder.Build(wrapper, nullptr, "");
@@ -439,6 +441,7 @@ std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& pat
     asset->name_ = std::filesystem::path(path).stem().string();
     asset->path_ = path;
     BindContext ctx{report, path, this};
+    ctx.strictAssets = strictAssets_;
     std::size_t before = report.Errors().size();
     ReadFields(type->fields, *json, *asset, ctx, "", {"type"});
     for (auto& f : ctx.fixups) f();

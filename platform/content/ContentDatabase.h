@@ -64,6 +64,9 @@ public:
     }
     /// A data asset file ({"type": ..., fields}); every error of the file goes to report.
     [[nodiscard]] std::shared_ptr<DataAsset> LoadDataAsset(const std::string& path, ContentReport& report);
+    /// Makes missing or broken pictures and similar soft asset problems count as content
+    /// errors (the checker) instead of log lines the game goes on after.
+    void SetStrictAssets(bool strict) { strictAssets_ = strict; }
     /// Drops cached assets (a test or a tool reading changed files).
     void ClearCache() { cache_.clear(); }
 
@@ -82,6 +85,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::filesystem::path> overlays_;
     std::optional<nlohmann::json> project_;
+    bool strictAssets_ = false;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
 };
 

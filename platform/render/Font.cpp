@@ -1,0 +1,157 @@
+// The one place that talks to SDL_ttf.
+#include "platform/render/Font.h"
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/content/Registration.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+
+namespace Platform {
+
+struct Font::Sizes {
+    std::map<int, TTF_Font*> open;
+    ~Sizes() {
+        for (auto& [size, f] : open) {
+            if (f) TTF_CloseFont(f);
+        }
+    }
+};
+
+namespace {
+bool EnsureTtf(std::string& error) {
+    if (TTF_WasInit() > 0) return true;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start the font library (") + TTF_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* SizeOf(Font& font, std::map<int, TTF_Font*>& open, int pixelSize, std::string& error) {
+    if (pixelSize < 1) pixelSize = 1;
+    auto it = open.find(pixelSize);
+    if (it != open.end()) return it->second;
+    if (!EnsureTtf(error)) return nullptr;
+    TTF_Font* f = TTF_OpenFontIndex(font.File().string().c_str(), pixelSize, font.FaceIndex());
+    if (!f) error = font.File().string() + ": cannot open the font (" + TTF_GetError() + ")";
+    open[pixelSize] = f;
+    return f;
+}
+} // namespace
+
+Font::Font(std::filesystem::path file, int faceIndex, int defaultPixelSize)
+    : file_(std::move(file)), faceIndex_(faceIndex), defaultPixelSize_(defaultPixelSize),
+      sizes_(std::make_unique<Sizes>()) {
+    static std::atomic<std::uint64_t> next{1};
+    id_ = next++;
+}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Open(const std::filesystem::path& file, int faceIndex, int defaultPixelSize,
+                                 std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file.string() + ": missing font file";
+        return nullptr;
+    }
+    if (defaultPixelSize < 1) defaultPixelSize = kDefaultPixelSize;
+    std::shared_ptr<Font> font(new Font(file, faceIndex < 0 ? 0 : faceIndex, defaultPixelSize));
+    if (!SizeOf(*font, font->sizes_->open, defaultPixelSize, error)) return nullptr;
+    return font;
+}
+
+std::shared_ptr<Font> Font::Load(ContentDatabase& db, const std::string& path, std::string& error) {
+    std::string file = path;
+    int face = 0;
+    int size = kDefaultPixelSize;
+    if (path.size() > 5 && path.substr(path.size() - 5) == ".json") {
+        ContentReport report;
+        auto j = db.ReadJson(path, report);
+        if (!j) {
+            error = report.Text();
+            return nullptr;
+        }
+        if (!j->is_object() || !j->contains("file") || !(*j)["file"].is_string()) {
+            error = path + ": /file: expected the font file's content path";
+            return nullptr;
+        }
+        file = (*j)["file"].get<std::string>();
+        if (j->contains("face")) {
+            if (!(*j)["face"].is_number_integer() || (*j)["face"].get<int>() < 0) {
+                error = path + ": /face: expected a face index (0 or more), got " + (*j)["face"].dump();
+                return nullptr;
+            }
+            face = (*j)["face"].get<int>();
+        }
+        if (j->contains("size")) {
+            if (!(*j)["size"].is_number_integer() || (*j)["size"].get<int>() < 1) {
+                error = path + ": /size: expected a pixel size (1 or more), got " + (*j)["size"].dump();
+                return nullptr;
+            }
+            size = (*j)["size"].get<int>();
+        }
+    }
+    auto resolved = db.Resolve(file, error);
+    if (!resolved) return nullptr;
+    std::string openError;
+    auto font = Open(*resolved, face, size, openError);
+    if (!font) error = path + ": " + openError;
+    return font;
+}
+
+int Font::LineSkip(int pixelSize) {
+    std::string error;
+    TTF_Font* f = SizeOf(*this, sizes_->open, pixelSize, error);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+Vec2 Font::Measure(int pixelSize, const std::string& text, int wrapPixels) {
+    std::string error;
+    auto image = Render(pixelSize, text, TextAlignment::Left, wrapPixels, error);
+    return image ? Vec2{static_cast<float>(image->Width()), static_cast<float>(image->Height())} : Vec2::Zero();
+}
+
+std::shared_ptr<Image> Font::Render(int pixelSize, const std::string& text, TextAlignment alignment, int wrapPixels,
+                                    std::string& error) {
+    TTF_Font* f = SizeOf(*this, sizes_->open, pixelSize, error);
+    if (!f) return nullptr;
+    if (text.empty()) return std::make_shared<Image>(0, 0);
+    TTF_SetFontWrappedAlign(f, alignment == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                   : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrapPixels > 0 ? wrapPixels : 0));
+    if (!s) {
+        error = file_.string() + ": cannot render text (" + TTF_GetError() + ")";
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) {
+        error = std::string("cannot convert rendered text (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    auto image = std::make_shared<Image>(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&image->MutablePixels()[y * rowBytes], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+namespace {
+const AssetLoaderRegistration<Font> kFontLoader(
+    [](ContentDatabase& db, const std::string& path, std::string& error) { return Font::Load(db, path, error); });
+} // namespace
+
+} // namespace Platform

@@ -1,0 +1,113 @@
+#include "platform/render/FrameRenderer.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine), list_(&textCache_) {}
+
+void FrameRenderer::AddSource(DrawSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void FrameRenderer::RemoveSource(DrawSource* source) { std::erase(sources_, source); }
+
+void FrameRenderer::Render(RenderDevice& device) {
+    Draw(device);
+    if (pendingScreenshot_) {
+        std::filesystem::path file = std::move(*pendingScreenshot_);
+        pendingScreenshot_.reset();
+        std::string error;
+        ++screenshotsTaken_;
+        lastScreenshotOk_ = WriteScreenshot(device, file, error);
+        if (lastScreenshotOk_) {
+            Log::Info("Screenshot written to " + file.string());
+        } else {
+            Log::Error("Screenshot failed: " + error);
+        }
+    }
+    device.Present();
+}
+
+void FrameRenderer::Draw(RenderDevice& device) {
+    const int w = device.Width();
+    const int h = device.Height();
+    engine_.Service<Screen>().SetSize(w, h);
+
+    list_.Clear();
+    // A copy: a source may not register others while drawing, but a defensive copy is cheap.
+    std::vector<DrawSource*> sources = sources_;
+    for (DrawSource* s : sources) s->SubmitDraws(list_);
+    list_.Sort();
+    const auto& items = list_.Items();
+    std::size_t firstScreen = 0;
+    while (firstScreen < items.size() && items[firstScreen].space == DrawSpace::World) ++firstScreen;
+
+    device.BeginFrame(Rgba::Black());
+    for (const Camera* camera : Camera::AllEnabled(engine_)) {
+        Rect viewport = camera->PixelViewport(w, h);
+        if (viewport.width <= 0.0f || viewport.height <= 0.0f) continue;
+        if (camera->ClearsBackground()) device.FillRect(viewport, camera->BackgroundColor());
+        DrawItems(device, 0, firstScreen, camera, viewport);
+    }
+    DrawItems(device, firstScreen, items.size(), nullptr, std::nullopt);
+    device.SetClip(std::nullopt);
+    textCache_.EndFrame();
+    ++framesDrawn_;
+}
+
+void FrameRenderer::DrawItems(RenderDevice& device, std::size_t begin, std::size_t end, const Camera* camera,
+                              std::optional<Rect> viewportPixels) {
+    if (begin >= end) return;
+    const int w = device.Width();
+    const int h = device.Height();
+    // World -> pixels is affine for an orthographic camera: map three points once.
+    Affine2 toPixels;
+    if (camera) {
+        Vec3 o = camera->WorldToScreen(Vec3{0.0f, 0.0f, 0.0f}, w, h);
+        Vec3 x = camera->WorldToScreen(Vec3{1.0f, 0.0f, 0.0f}, w, h);
+        Vec3 y = camera->WorldToScreen(Vec3{0.0f, 1.0f, 0.0f}, w, h);
+        toPixels = {{o.x, o.y}, {x.x - o.x, x.y - o.y}, {y.x - o.x, y.y - o.y}};
+    }
+    const auto& items = list_.Items();
+    const Image* batchImage = nullptr;
+    std::shared_ptr<const Image> batchTexture;
+    std::optional<Rect> batchClip;
+    bool haveBatch = false;
+    auto flush = [&] {
+        if (!vertices_.empty()) {
+            device.SetClip(batchClip);
+            device.DrawTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                                 static_cast<int>(indices_.size()));
+        }
+        vertices_.clear();
+        indices_.clear();
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const DrawItem& item = items[i];
+        std::optional<Rect> clip = camera ? viewportPixels : item.clip;
+        if (!haveBatch || item.texture.get() != batchImage || clip != batchClip) {
+            flush();
+            batchImage = item.texture.get();
+            batchTexture = item.texture;
+            batchClip = clip;
+            haveBatch = true;
+        }
+        const int base = static_cast<int>(vertices_.size());
+        for (int c = 0; c < 4; ++c) {
+            Vec2 p = camera ? toPixels.Apply(item.corners[c]) : item.corners[c];
+            vertices_.push_back({p, item.colors[c], item.uvs[c]});
+        }
+        for (int idx : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + idx);
+    }
+    flush();
+}
+
+} // namespace Platform

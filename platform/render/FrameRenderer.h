@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/render/DrawList.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/TextCache.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Engine;
+class RenderDevice;
+
+/// Draws a frame (an engine service): asks every registered draw source for its items, sorts
+/// them, then for each enabled camera (lowest depth first) fills its viewport with its
+/// background and draws the world items through it, and last draws the screen items (the
+/// user interface) over the whole output. Window areas no camera covers (letterbox bars) are
+/// black.
+class FrameRenderer {
+public:
+    explicit FrameRenderer(Engine& engine);
+
+    /// Registers a source (kept until RemoveSource); adding twice is ignored.
+    void AddSource(DrawSource* source);
+    void RemoveSource(DrawSource* source);
+
+    /// Draws one frame and presents it. A pending screenshot is taken just before presenting.
+    void Render(RenderDevice& device);
+    /// Draws one frame without presenting it (tests read the pixels afterwards).
+    void Draw(RenderDevice& device);
+
+    /// Asks for a PNG of the next rendered frame.
+    void RequestScreenshot(std::filesystem::path file) { pendingScreenshot_ = std::move(file); }
+    [[nodiscard]] bool HasPendingScreenshot() const { return pendingScreenshot_.has_value(); }
+    /// Screenshots attempted so far, and whether the last one was written.
+    [[nodiscard]] std::uint64_t ScreenshotsAttempted() const { return screenshotsTaken_; }
+    [[nodiscard]] bool LastScreenshotOk() const { return lastScreenshotOk_; }
+
+    [[nodiscard]] TextCache& Text() { return textCache_; }
+    /// The list of the last drawn frame (sorted).
+    [[nodiscard]] const DrawList& LastList() const { return list_; }
+    /// Frames drawn so far.
+    [[nodiscard]] std::uint64_t FramesDrawn() const { return framesDrawn_; }
+
+private:
+    void DrawItems(RenderDevice& device, std::size_t begin, std::size_t end, const class Camera* camera,
+                   std::optional<Rect> viewportPixels);
+
+    Engine& engine_;
+    std::vector<DrawSource*> sources_;
+    TextCache textCache_;
+    DrawList list_;
+    std::optional<std::filesystem::path> pendingScreenshot_;
+    std::uint64_t framesDrawn_ = 0;
+    std::uint64_t screenshotsTaken_ = 0;
+    bool lastScreenshotOk_ = false;
+    std::vector<DeviceVertex> vertices_;
+    std::vector<int> indices_;
+};
+
+} // namespace Platform
