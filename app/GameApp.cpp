@@ -1,16 +1,44 @@
 #include "app/GameApp.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/Backend.h"
+#include "platform/backend/RunLoop.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputReplay.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace Ilvo::App {
 namespace {
-constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
 constexpr const char* kDefaultBootScene = "MainScene";
+
+std::unique_ptr<Platform::Backend> OpenBackend(const CommandLine& options, bool& headless) {
+    Platform::BackendOptions backendOptions;
+    backendOptions.headless = headless;
+    backendOptions.offscreenRendering = headless && options.screenshot.has_value();
+    if (options.window) {
+        backendOptions.width = options.window->first;
+        backendOptions.height = options.window->second;
+    }
+    std::string error;
+    auto backend = Platform::CreateBackend(backendOptions, error);
+    if (!backend && !headless) {
+        Platform::Log::Warning("No window could be opened (" + error + "); playing headless instead");
+        headless = true;
+        backendOptions.headless = true;
+        backendOptions.offscreenRendering = options.screenshot.has_value();
+        backend = Platform::CreateBackend(backendOptions, error);
+    }
+    if (!backend) Platform::Log::Error("Start-up failed: " + error);
+    return backend;
+}
+
 } // namespace
 
 std::filesystem::path ContentFolder() {
@@ -24,13 +52,29 @@ std::filesystem::path GeneratedFolder() {
 }
 
 int RunGame(const CommandLine& options) {
+    std::optional<Platform::InputReplay> replay;
+    if (options.replayFile) {
+        std::string error;
+        replay = Platform::InputReplay::Load(*options.replayFile, error);
+        if (!replay) {
+            Platform::Log::Error("Replay refused: " + error);
+            return 2;
+        }
+    }
+
     Platform::Engine engine;
+    bool headless = options.headless;
+    auto backend = OpenBackend(options, headless);
+    if (!backend) return 1;
+
     Platform::PlatformConfig config;
     if (options.dataDir) config.dataDir = *options.dataDir;
     config.contentDir = ContentFolder();
-    if (options.headless) config.webOpener = Platform::WebOpener::LogOnly();
+    if (headless) config.webOpener = Platform::WebOpener::LogOnly();
     engine.Service<Platform::PlatformServices>().Configure(config);
     if (options.seed) engine.GetRandom().Seed(*options.seed);
+    (void)engine.Service<Platform::AudioSystem>().Open(headless ? Platform::AudioBackend::Headless
+                                                                 : Platform::AudioBackend::Sdl);
 
     auto& content = engine.Service<Platform::ContentDatabase>();
     content.SetRoot(config.contentDir);
@@ -42,9 +86,18 @@ int RunGame(const CommandLine& options) {
         Platform::Log::Error("Start-up failed: scene \"" + boot + "\" could not be loaded");
         return 1;
     }
-    int frames = options.frames.value_or(600);
-    for (int i = 0; i < frames; ++i) engine.Step(kHeadlessFrameSeconds);
-    return 0;
+
+    Platform::RunOptions run;
+    run.fixedStep = headless;
+    if (options.frames) {
+        run.frames = *options.frames;
+    } else if (headless) {
+        run.frames = replay ? static_cast<std::int64_t>(replay->LastFrame()) + 60 : 600;
+    }
+    if (options.screenshot) run.screenshotPath = *options.screenshot;
+    if (replay) run.replay = &*replay;
+    Platform::RunResult result = Platform::RunLoop(engine, *backend, run);
+    return result.screenshotWritten ? 0 : 1;
 }
 
 } // namespace Ilvo::App
