@@ -30,6 +30,10 @@ public:
 
     GameObject* Build(const nlohmann::json& j, Transform* parent, const std::string& ptr) {
         GameObject* root = CreateObjects(j, parent, ptr);
+        // Names stand in for ids where they are unique; explicit ids win.
+        for (auto& [n, obj] : nameOnly_) {
+            if (ctx_.nameCounts[n] == 1 && !ctx_.ids.count(n)) ctx_.ids[n] = obj;
+        }
         for (auto& p : pending_) AddComponents(p);
         for (auto& fix : ctx_.fixups) fix();
         ctx_.fixups.clear();
@@ -83,15 +87,6 @@ private:
                 }
             }
         }
-        // Names stand in for ids where they are unique; explicit ids win.
-        for (auto& [n, obj] : nameOnly_) {
-            if (ctx_.nameCounts[n] == 1 && !ctx_.ids.count(n)) ctx_.ids[n] = obj;
-            if (ctx_.nameCounts[n] > 1) {
-                auto it = ctx_.ids.find(n);
-                if (it != ctx_.ids.end() && it->second == obj && !explicitIds_.count(n)) ctx_.ids.erase(it);
-            }
-        }
-        if (j.contains("id") && j["id"].is_string()) explicitIds_.insert(j["id"].get<std::string>());
         return &o;
     }
 
@@ -186,7 +181,6 @@ private:
     BindContext& ctx_;
     std::vector<PendingObject> pending_;
     std::map<std::string, GameObject*> nameOnly_;
-    std::set<std::string> explicitIds_;
 };
 
 bool IsSafeContentPath(const std::string& path) {

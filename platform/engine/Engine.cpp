@@ -19,7 +19,7 @@ Engine::~Engine() {
     // Objects go first (their OnDestroy may still use services), then services, newest first.
     std::vector<GameObject*> roots;
     for (auto& o : objects_) {
-        if (!o->transform_.Parent()) roots.push_back(o.get());
+        if (o && !o->transform_.Parent()) roots.push_back(o.get());
     }
     for (GameObject* r : roots) DestroyImmediate(*r);
     graveyard_.clear();
@@ -169,12 +169,21 @@ void Engine::DestroyImmediate(Component& c) {
 
 void Engine::DestroyImmediate(GameObject& object) {
     if (object.destroyed_) return;
-    // Detach first so the subtree's deactivation is not mistaken for a parent's.
+    ++destroyDepth_;
     if (object.activeInHierarchy_) {
         object.activeSelf_ = false;
         OnActiveChanged(object, false);
     }
     DestroySubtree(object);
+    if (--destroyDepth_ == 0) CompactStore();
+}
+
+void Engine::DestroyImmediate(const std::vector<GameObject*>& objects) {
+    ++destroyDepth_;
+    for (GameObject* o : objects) {
+        if (o && o->IsAlive()) DestroyImmediate(*o);
+    }
+    if (--destroyDepth_ == 0) CompactStore();
 }
 
 void Engine::DestroySubtree(GameObject& object) {
@@ -202,11 +211,19 @@ void Engine::DestroySubtree(GameObject& object) {
 }
 
 void Engine::RemoveFromStore(GameObject& object) {
+    // The slot stays null until the outermost destroy call ends, so removing many objects
+    // (a scene unload) costs one pass instead of one shift per object.
     std::size_t i = object.storeIndex_;
     if (i >= objects_.size() || objects_[i].get() != &object) return;
     graveyard_.push_back(std::move(objects_[i]));
-    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::size_t k = i; k < objects_.size(); ++k) objects_[k]->storeIndex_ = k;
+    ++storeHoles_;
+}
+
+void Engine::CompactStore() {
+    if (storeHoles_ == 0) return;
+    std::erase(objects_, nullptr);
+    for (std::size_t k = 0; k < objects_.size(); ++k) objects_[k]->storeIndex_ = k;
+    storeHoles_ = 0;
 }
 
 void Engine::RunPendingDestroys() {
@@ -271,7 +288,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
 GameObject* Engine::Find(const std::string& name) const {
     for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && o->name_ == name) return o.get();
+        if (o && o->activeInHierarchy_ && o->name_ == name) return o.get();
     }
     return nullptr;
 }

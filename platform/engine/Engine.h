@@ -52,6 +52,8 @@ public:
     /// step 7 so that a component may destroy itself from its own hook.
     void DestroyImmediate(GameObject& object);
     void DestroyImmediate(Component& component);
+    /// Destroys many objects now (a scene unload) with a single clean-up pass.
+    void DestroyImmediate(const std::vector<GameObject*>& objects);
 
     /// Runs Awake/OnEnable of a finished load's components, in load order, with the types'
     /// execution order applied (stable within one order).
@@ -82,14 +84,14 @@ public:
         return it == services_.end() ? nullptr : &static_cast<ServiceHolder<T>*>(it->second.get())->value;
     }
 
-    /// Every live object (in creation order, except after removals).
-    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    /// Number of live objects.
+    [[nodiscard]] std::size_t ObjectCount() const { return objects_.size() - storeHoles_; }
     /// First component of type T on an object active in the hierarchy (any object with
     /// includeInactive).
     template <class T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (!includeInactive && !o->IsActiveInHierarchy()) continue;
+            if (!o || (!includeInactive && !o->IsActiveInHierarchy())) continue;
             if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -98,7 +100,7 @@ public:
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects_) {
-            if (!includeInactive && !o->IsActiveInHierarchy()) continue;
+            if (!o || (!includeInactive && !o->IsActiveInHierarchy())) continue;
             for (T* t : o->GetComponents<T>()) out.push_back(t);
         }
         return out;
@@ -128,6 +130,7 @@ private:
     void OnActiveChanged(GameObject& root, bool nowActive);
     void DestroySubtree(GameObject& object);
     void RemoveFromStore(GameObject& object);
+    void CompactStore();
     void DestroyComponentNow(Component& c);
     void RunPendingDestroys();
     void RunUpdates();
@@ -137,7 +140,9 @@ private:
     Time time_;
     Random random_;
     RoutineScheduler routines_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_; // slots of destroyed objects are null until compacted
+    std::size_t storeHoles_ = 0;
+    int destroyDepth_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Handle<GameObject>> pendingObjectDestroys_;

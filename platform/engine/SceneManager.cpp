@@ -57,7 +57,7 @@ void SceneManager::Complete(SceneLoadRequest& request) {
             auto old = std::move(scenes_);
             for (auto& s : old) {
                 std::vector<GameObject*> roots = s->roots_;
-                for (GameObject* r : roots) engine_.DestroyImmediate(*r);
+                engine_.DestroyImmediate(roots);
                 s->loaded_ = false;
             }
             scene->loaded_ = true;
