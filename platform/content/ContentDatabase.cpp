@@ -419,8 +419,18 @@ std::shared_ptr<void> ContentDatabase::LoadAsset(std::type_index type, const std
 std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& path, ContentReport& report) {
     auto key = std::make_pair(path, std::type_index(typeid(DataAsset)));
     if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<DataAsset>(it->second);
+    if (loadingDataAssets_.count(path)) {
+        report.Add(path, "", "the asset refers back to itself through its references");
+        return nullptr;
+    }
     auto json = ReadJson(path, report);
     if (!json) return nullptr;
+    loadingDataAssets_.insert(path);
+    struct Unmark {
+        std::set<std::string>& set;
+        std::string path;
+        ~Unmark() { set.erase(path); }
+    } unmark{loadingDataAssets_, path};
     if (!json->is_object() || !json->contains("type") || !(*json)["type"].is_string()) {
         report.Add(path, "", "a data asset {\"type\": ..., fields} expected");
         return nullptr;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -86,6 +87,7 @@ private:
     std::vector<std::filesystem::path> overlays_;
     std::optional<nlohmann::json> project_;
     bool strictAssets_ = false;
+    std::set<std::string> loadingDataAssets_; // guards against assets that refer back to themselves
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
 };
 

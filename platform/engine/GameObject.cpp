@@ -44,6 +44,14 @@ void GameObject::SetSurvivesSceneLoads(bool survive) {
     if (scene_) std::erase(scene_->roots_, this);
     scene_ = target;
     scene_->roots_.push_back(this);
+    // The whole tree moves with its root.
+    std::vector<Transform*> stack(transform_.Children().begin(), transform_.Children().end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->GetGameObject().scene_ = target;
+        stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+    }
 }
 
 bool GameObject::SurvivesSceneLoads() const { return scene_ && scene_->IsPersistent(); }

@@ -21,6 +21,12 @@ struct TestConfig : DataAsset {
 };
 const AssetRegistration<TestConfig> kConfigReg("TestConfig");
 
+struct TestChain : DataAsset {
+    std::shared_ptr<TestChain> next;
+    static void Describe(Fields<TestChain>& f) { f.Field("next", &TestChain::next); }
+};
+const AssetRegistration<TestChain> kChainReg("TestChain");
+
 struct ProbeRecord {
     int weight = 0;
     std::vector<std::string> tags;
@@ -152,4 +158,10 @@ TEST_F(ContentLoaderTest, TemplateInstantiatesAtAPoseUnderAParent) {
     EXPECT_EQ(a->GetComponent<TestProbe>()->target.Get(), &tipA->GetGameObject());
     EXPECT_NE(b->GetComponent<TestProbe>()->target.Get(), &tipA->GetGameObject());
     EXPECT_NEAR(tipA->Position().x, 0.0f, 1e-5f); // (0, 1) turned by 90 degrees from (1, 1)
+}
+
+TEST_F(ContentLoaderTest, AssetsReferringBackToThemselvesAreAnErrorNotARecursion) {
+    ContentReport report;
+    EXPECT_EQ(db().LoadDataAsset("assets/LoopA.json", report), nullptr);
+    EXPECT_NE(report.Text().find("assets/LoopA.json: /: the asset refers back to itself"), std::string::npos) << report.Text();
 }

@@ -190,3 +190,17 @@ TEST_F(LifecycleTest, ComponentLookupOnChildrenAndParents) {
     Component* asBase = root.GetComponent<Component>();
     EXPECT_NE(asBase, nullptr);
 }
+
+TEST_F(LifecycleTest, SurvivingTreeOutlivesTheNextLoad) {
+    source.objects = {{"first", {}}};
+    engine.Scenes().LoadSceneNow("Scene1");
+    GameObject& root = engine.CreateGameObject("root");
+    GameObject& child = engine.CreateGameObject("child", &root.GetTransform());
+    root.SetSurvivesSceneLoads(true);
+    EXPECT_EQ(child.GetScene(), &engine.Scenes().PersistentScene());
+    source.objects = {{"second", {}}};
+    engine.Scenes().LoadSceneNow("Scene2");
+    GameObject& late = engine.CreateGameObject("late", &child.GetTransform());
+    EXPECT_EQ(late.GetScene(), &engine.Scenes().PersistentScene());
+    EXPECT_NE(engine.Find("child"), nullptr);
+}

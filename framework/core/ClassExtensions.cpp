@@ -1,0 +1,22 @@
+#include "framework/core/ClassExtensions.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace Tovanel::Framework {
+
+Platform::RaycastHit2D ClassExtensions::Raycast2DWithOrder(Platform::Vec2 origin, Platform::Vec2 direction,
+                                                           float distance, int layerMask) {
+    std::vector<Platform::RaycastHit2D> hits = Platform::Physics2D::RaycastAll(origin, direction, distance, layerMask);
+    std::optional<std::size_t> best =
+        PickWithOrder(hits, [](const Platform::RaycastHit2D& hit) -> std::optional<SpriteSortKey> {
+            Platform::GameObject* object = hit.GetGameObject();
+            auto* renderer = object ? object->GetComponent<Platform::SpriteRenderer>() : nullptr;
+            if (!renderer) return std::nullopt;
+            return SpriteSortKey{renderer->SortingLayerId(), renderer->SortingOrder()};
+        });
+    return best ? hits[*best] : Platform::RaycastHit2D{};
+}
+
+} // namespace Tovanel::Framework

@@ -1,0 +1,14 @@
+#include "game/levels/AllLevelsObject.h"
+
+#include "platform/content/Registration.h"
+
+namespace Tovanel::ILVO {
+namespace {
+const Platform::AssetRegistration<AllLevelsObject> kReg("AllLevelsObject");
+} // namespace
+
+void AllLevelsObject::Describe(Platform::Fields<AllLevelsObject>& f) {
+    f.Field("tutorial", &AllLevelsObject::tutorial).Field("allLevels", &AllLevelsObject::allLevels);
+}
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,140 @@
+#include "framework/core/Event.h"
+#include "framework/core/EventArgs.h"
+#include "framework/core/GameStateManagerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Tovanel::Framework {
+namespace {
+
+// Handlers that write their name into a shared trace and can run an action when called.
+struct Probe {
+    std::string name;
+    std::vector<std::string>* trace;
+    std::function<void()> action;
+    void Call() {
+        trace->push_back(name);
+        if (action) action();
+    }
+    void Other() { trace->push_back(name + "'"); }
+};
+
+TEST(EventTest, RaiseCallsHandlersInSubscriptionOrderAndOnlyWhenThereAreHandlers) {
+    Event<> event;
+    std::vector<std::string> trace;
+    Probe a{"a", &trace, {}}, b{"b", &trace, {}};
+    EXPECT_FALSE(event.HasHandlers());
+    event.Raise(); // nothing to call, nothing breaks
+    event.Add<&Probe::Call>(&a);
+    event.Add<&Probe::Call>(&b);
+    event.Add<&Probe::Call>(&a);
+    event.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(event.Count(), 3u);
+}
+
+TEST(EventTest, RemoveTakesTheMostRecentEqualHandlerAndMatchesTargetAndMethod) {
+    Event<> event;
+    std::vector<std::string> trace;
+    Probe a{"a", &trace, {}}, b{"b", &trace, {}};
+    event.Add<&Probe::Call>(&a);
+    event.Add<&Probe::Call>(&b);
+    event.Add<&Probe::Other>(&a);
+    event.Add<&Probe::Call>(&a);
+    event.Remove<&Probe::Call>(&a);  // the last one, not the first
+    event.Remove<&Probe::Other>(&b); // no such handler: nothing happens
+    event.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a'"}));
+}
+
+TEST(EventTest, ChangesDuringARaiseFollowTheSnapshotRules) {
+    Event<> event;
+    std::vector<std::string> trace;
+    Probe late{"late", &trace, {}};
+    Probe removed{"removed", &trace, {}};
+    Probe first{"first", &trace, {}};
+    first.action = [&] {
+        event.Add<&Probe::Call>(&late);         // added during the raise: next raise
+        event.Remove<&Probe::Call>(&removed);   // removed before being reached: still called now
+    };
+    event.Add<&Probe::Call>(&first);
+    event.Add<&Probe::Call>(&removed);
+    event.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "removed"}));
+    trace.clear();
+    first.action = nullptr;
+    event.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "late"}));
+}
+
+TEST(EventTest, ANestedRaiseSeesRemovalsAndAdditionsMadeBeforeItBegan) {
+    Event<int> event;
+    std::vector<std::string> trace;
+    struct Node {
+        std::string name;
+        std::vector<std::string>* trace;
+        std::function<void(int)> action;
+        void Call(int depth) {
+            trace->push_back(name + std::to_string(depth));
+            if (action) action(depth);
+        }
+    };
+    Node a{"a", &trace, {}}, b{"b", &trace, {}}, c{"c", &trace, {}};
+    a.action = [&](int depth) {
+        if (depth != 0) return;
+        event.Remove<&Node::Call>(&b);
+        event.Add<&Node::Call>(&c);
+        event.Raise(1);
+    };
+    event.Add<&Node::Call>(&a);
+    event.Add<&Node::Call>(&b);
+    event.Raise(0);
+    // Inner raise: b is gone, c is there. Outer raise: b still called, c not yet.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a0", "a1", "c1", "b0"}));
+    trace.clear();
+    event.Raise(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a2", "c2"}));
+}
+
+TEST(EventTest, ForgetStopsEvenTheRunningRaiseFromCallingTheTarget) {
+    Event<> event;
+    std::vector<std::string> trace;
+    Probe victim{"victim", &trace, {}};
+    Probe killer{"killer", &trace, [&] { event.Forget(&victim); }};
+    event.Add<&Probe::Call>(&killer);
+    event.Add<&Probe::Call>(&victim);
+    event.Add<&Probe::Other>(&victim);
+    event.Raise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"killer"}));
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(EventTest, CallablesAreIdentifiedByTheirKey) {
+    Event<const void*, const EventArgs<int, std::string>&> event;
+    std::vector<std::string> trace;
+    int keyA = 0, keyB = 0;
+    event.Add(&keyA, [&](const void* sender, const EventArgs<int, std::string>& e) {
+        EXPECT_EQ(sender, &trace);
+        trace.push_back("A" + std::to_string(e.Value()) + e.Value2());
+    });
+    event.Add(&keyB, [&](const void*, const EventArgs<int, std::string>&) { trace.push_back("B"); });
+    const EventArgs<int, std::string> args(7, "x");
+    event.Raise(&trace, args);
+    event.Remove(&keyA);
+    event.Raise(&trace, args);
+    EXPECT_EQ(trace, (std::vector<std::string>{"A7x", "B", "B"}));
+}
+
+TEST(EventTest, PayloadsCarryTheirValues) {
+    const GameStateEventArgs e(GameState::MAIN_PHASE, StateLoop::PRE_STATE);
+    EXPECT_EQ(e.Value(), GameState::MAIN_PHASE);
+    EXPECT_EQ(e.Value2(), StateLoop::PRE_STATE);
+    const EventArgs<bool> one(true);
+    EXPECT_TRUE(one.Value());
+}
+
+} // namespace
+} // namespace Tovanel::Framework
