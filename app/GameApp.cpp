@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "framework/core/GameManagerView.h"
+#include "framework/core/GameStateManagerView.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
@@ -37,6 +40,35 @@ std::unique_ptr<Platform::Backend> OpenBackend(const CommandLine& options, bool&
     }
     if (!backend) Platform::Log::Error("Start-up failed: " + error);
     return backend;
+}
+
+constexpr int kMaxStartUpFrames = 600;
+
+// --level and --continue act as the menu does, so they wait for the start menu to settle.
+bool StartRequestedLevel(Platform::Engine& engine, const CommandLine& options) {
+    if (!options.level && !options.continueGame) return true;
+    using Tovanel::Framework::GameManagerView;
+    using Tovanel::Framework::GameState;
+    using Tovanel::Framework::GameStateManagerView;
+    using Tovanel::Framework::StateLoop;
+    bool menuReady = false;
+    int key = 0;
+    GameStateManagerView::OnGameStateChanged.Add(&key, [&](const void*, const Tovanel::Framework::GameStateEventArgs& e) {
+        if (e.Value() == GameState::START_MENU && e.Value2() == StateLoop::IN_STATE) menuReady = true;
+    });
+    for (int i = 0; i < kMaxStartUpFrames && !menuReady; ++i) engine.Step(1.0f / 60.0f);
+    GameStateManagerView::OnGameStateChanged.Remove(&key);
+    GameManagerView* manager = GameManagerView::Instance();
+    if (!menuReady || !manager) {
+        Platform::Log::Error("Start-up failed: the start menu never came up, so no level can be started");
+        return false;
+    }
+    if (options.level) {
+        manager->ExternalStartLevel(*options.level);
+    } else {
+        manager->Continue();
+    }
+    return true;
 }
 
 } // namespace
@@ -86,6 +118,8 @@ int RunGame(const CommandLine& options) {
         Platform::Log::Error("Start-up failed: scene \"" + boot + "\" could not be loaded");
         return 1;
     }
+
+    if (!StartRequestedLevel(engine, options)) return 1;
 
     Platform::RunOptions run;
     run.fixedStep = headless;

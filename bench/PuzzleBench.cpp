@@ -1,0 +1,219 @@
+// Puzzle costs, each beside a baseline measured in the same run:
+// - one frame of a level with 1,000 pieces, 100 listeners on ten shared event layers and 20
+//   meeting pieces waiting over goal spots, while a finger turns a rotation piece (input pickup
+//   state, meeting point queries, listener fan-out, registry of 880 win conditions), against
+//   the same frame of the same level with no pieces and the finger moving over empty ground;
+// - the release of a win-condition piece that runs the group and level checks over 200
+//   registered win conditions, against the release of a piece that is no win condition.
+// The level is the puzzle test fixture (main scene, one empty level), played in MAIN_PHASE.
+
+#include "game/input/InputManager.h"
+#include "game/puzzle/GoalObjectView.h"
+#include "game/puzzle/LevelManager.h"
+#include "game/puzzle/PuzzleTerms.h"
+#include "game/puzzle/QuestObjectView.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/GameStateManagerView.h"
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/services/Log.h"
+#include "platform/services/PlatformServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+using Tovanel::Framework::GameManagerView;
+using Tovanel::Framework::GameState;
+using Tovanel::ILVO::GoalObjectView;
+using Tovanel::ILVO::QuestObjectView;
+using QType = QuestObjectView::Type;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A game on the puzzle fixture with its level loaded and MAIN_PHASE entered.
+class PlayingLevel {
+public:
+    PlayingLevel() : dataDir(std::filesystem::temp_directory_path() / "ilvo_puzzle_bench") {
+        Log::SetStderrEnabled(false);
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine = std::make_unique<Engine>();
+        PlatformConfig config;
+        config.dataDir = dataDir;
+        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "tests/data/puzzle";
+        config.webOpener = WebOpener::LogOnly();
+        engine->Service<PlatformServices>().Configure(config);
+        engine->Service<ContentDatabase>().SetRoot(config.contentDir);
+        ok = engine->Scenes().LoadSceneNow("MainScene")->succeeded;
+        if (!ok) return;
+        Step(2);
+        GameManagerView& manager = *GameManagerView::Instance();
+        Transform& game = manager.GetGameObject().GetTransform();
+        std::vector<Transform*> children = game.Children(); // keep them in the surviving scene
+        for (Transform* child : children) {
+            child->SetParent(nullptr, true);
+            child->SetParent(&game, true);
+        }
+        manager.ExternalStartLevel(1);
+        for (int i = 0; i < 10 && !manager.LevelObject(); ++i) Step(1);
+        Step(2);
+        manager.GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
+        Step(2);
+        ok = manager.LevelObject() && manager.GameStateManager()->CurrentGameState() == GameState::MAIN_PHASE;
+        engine->Service<Input>().SetTouchSupported(true);
+    }
+    ~PlayingLevel() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) engine->Step(kFrame);
+    }
+    Transform* Parent() { return &GameManagerView::Instance()->LevelObject()->GetTransform(); }
+
+    GameObject& Object(const std::string& name, Vec3 at, int sortingLayer = 0) {
+        GameObject& o = engine->CreateGameObject(name, Parent());
+        o.SetActive(false);
+        o.GetTransform().SetPosition(at);
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(Sprite::Solid(20, 20, Rgba::White()));
+        (void)sprite.SetSortingLayerId(sortingLayer);
+        o.AddComponent<BoxCollider2D>(Vec2(0.2f, 0.2f));
+        return o;
+    }
+    QuestObjectView& Piece(const std::string& name, QType type, Vec3 at, bool winCondition) {
+        GameObject& o = Object(name, at);
+        auto& q = o.AddComponent<QuestObjectView>();
+        q.questType = type;
+        q._isInteractive = true;
+        q._isWinCondition = winCondition;
+        return q;
+    }
+    // One frame in which touch 0 is at a screen point (Down the first time, Move after).
+    void TouchFrame(Vec2 screen, bool down) {
+        Input& input = engine->Service<Input>();
+        input.BeginFrame();
+        input.OnTouch(down ? TouchAction::Down : TouchAction::Move, 0, screen);
+        engine->Step(kFrame);
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine> engine;
+    bool ok = false;
+};
+
+// Builds 1,000 pieces: 100 listeners (ten per event layer 0-9, turning), 20 meeting pieces over
+// goal spots that are not their partners, and 880 rotation win conditions in a grid. Returns the
+// screen point of the rotation piece the finger holds (it publishes on layer 0).
+Vec2 BuildCrowdedLevel(PlayingLevel& level) {
+    for (int i = 0; i < 100; ++i) {
+        QuestObjectView& listener = level.Piece("listener" + std::to_string(i), QType::MEETING,
+                                                {-4.0f + 0.08f * static_cast<float>(i), 8.5f, 0}, false);
+        listener.questListener.listensToObjects = true;
+        listener.questListener.eventListeningLayer = i % 10;
+        listener.questListener.listeningChangesRotation = true;
+        listener.questListener.listeningRotationSpeed = 0.5f;
+        listener.GetGameObject().SetActive(true);
+    }
+    for (int i = 0; i < 20; ++i) {
+        const Vec3 at(-4.0f + 0.4f * static_cast<float>(i), 7.5f, 0);
+        GameObject& spot = level.Object("spot" + std::to_string(i), at, 3);
+        spot.AddComponent<GoalObjectView>();
+        spot.SetActive(true);
+        QuestObjectView& meeting = level.Piece("meeting" + std::to_string(i), QType::MEETING, at, false);
+        meeting.GetGameObject().SetActive(true);
+    }
+    for (int i = 0; i < 880; ++i) {
+        const Vec3 at(-4.0f + 0.3f * static_cast<float>(i % 28), -7.0f + 0.45f * static_cast<float>(i / 28), 0);
+        QuestObjectView& piece = level.Piece("piece" + std::to_string(i), QType::ROTATION, at, true);
+        piece.objectEventLayer = (i % 28 == 14 && i / 28 == 16) ? 0 : 20;
+        piece.GetGameObject().SetActive(true);
+    }
+    const Vec3 held(-4.0f + 0.3f * 14, -7.0f + 0.45f * 16, 0);
+    return Camera::Main()->WorldToScreen(held).XY();
+}
+
+void RunFingerCircle(benchmark::State& state, PlayingLevel& level, Vec2 centre) {
+    level.TouchFrame(centre + Vec2(30, 0), true);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 0.2f;
+        level.TouchFrame(centre + Vec2(30 * std::cos(angle), 30 * std::sin(angle)), false);
+    }
+}
+
+void BM_FrameEmptyLevel(benchmark::State& state) {
+    PlayingLevel level;
+    if (!level.ok) return state.SkipWithError("fixture level did not start");
+    RunFingerCircle(state, level, {540, 400}); // a swipe over empty ground
+}
+BENCHMARK(BM_FrameEmptyLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameLevelWith1000Pieces(benchmark::State& state) {
+    PlayingLevel level;
+    if (!level.ok) return state.SkipWithError("fixture level did not start");
+    const Vec2 held = BuildCrowdedLevel(level);
+    level.Step(1);
+    RunFingerCircle(state, level, held);
+    auto* input = Tovanel::ILVO::CurrentInputManager();
+    if (!input || !input->HeldObject()) state.SkipWithError("the finger holds no piece");
+    state.counters["conditions"] =
+        static_cast<double>(Tovanel::ILVO::CurrentLevelManager()->WinConditions().size());
+}
+BENCHMARK(BM_FrameLevelWith1000Pieces)->Unit(benchmark::kMicrosecond);
+
+// 200 buttons in groups of 20, all pushed except the last; releasing one re-checks its group
+// and the whole level (the level check runs to the last condition and stops there).
+void RunRelease(benchmark::State& state, bool winCondition) {
+    PlayingLevel level;
+    if (!level.ok) return state.SkipWithError("fixture level did not start");
+    std::vector<QuestObjectView*> buttons;
+    for (int i = 0; i < 200; ++i) {
+        QuestObjectView& b = level.Piece("button" + std::to_string(i), QType::BUTTON,
+                                         {-4.0f + 0.04f * static_cast<float>(i), 0, 0}, true);
+        b._isWinGroup = true;
+        b._winGroupNumber = i / 20;
+        b.GetGameObject().SetActive(true);
+        buttons.push_back(&b);
+    }
+    for (int i = 0; i < 199; ++i) {
+        buttons[static_cast<std::size_t>(i)]->Activate({});
+        buttons[static_cast<std::size_t>(i)]->Release({});
+    }
+    QuestObjectView* released = buttons[100];
+    QuestObjectView& loner = level.Piece("loner", QType::BUTTON, {4, 4, 0}, false);
+    loner.GetGameObject().SetActive(true);
+    loner.Activate({});
+    QuestObjectView* target = winCondition ? released : &loner;
+    for (auto _ : state) target->Release({});
+    auto* registry = Tovanel::ILVO::CurrentLevelManager();
+    if (!registry) return state.SkipWithError("the level was cleared");
+    state.counters["conditions"] = static_cast<double>(registry->WinConditions().size());
+}
+
+void BM_ReleaseNoWinCondition(benchmark::State& state) { RunRelease(state, false); }
+BENCHMARK(BM_ReleaseNoWinCondition)->Unit(benchmark::kMicrosecond);
+
+void BM_ReleaseWith200WinConditions(benchmark::State& state) { RunRelease(state, true); }
+BENCHMARK(BM_ReleaseWith200WinConditions)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

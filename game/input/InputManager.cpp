@@ -1,0 +1,279 @@
+#include "game/input/InputManager.h"
+
+#include "game/puzzle/PuzzleTerms.h"
+#include "game/puzzle/QuestObjectView.h"
+
+#include "framework/core/ClassExtensions.h"
+#include "framework/core/GameExtensions.h"
+#include "framework/core/GameManagerView.h"
+#include "framework/core/GameStateManagerView.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/services/Log.h"
+#include "platform/ui/EventSystem.h"
+
+#include <cmath>
+
+namespace Tovanel::ILVO {
+
+using Framework::GameManagerView;
+using Framework::GameState;
+using Platform::Vec2;
+using Platform::Vec3;
+
+Framework::Event<const void*, const InputManager::SwipeArgs&> InputManager::OnSwipe;
+Framework::Event<Vec2> InputManager::OnParallax;
+
+namespace {
+// The game manager builds the one input manager at its place in the start-up order.
+const bool kFactory = [] {
+    Framework::GameExtensions::Instance().inputManager = [](GameManagerView&) -> std::shared_ptr<void> {
+        return std::make_shared<InputManager>();
+    };
+    return true;
+}();
+
+constexpr float kTiltScale = 20.0f;
+constexpr float kMouseTiltMinSqr = 0.1f;
+constexpr float kReferenceHeight = 1920.0f;
+constexpr float kReferenceWidth = 1080.0f;
+} // namespace
+
+Platform::Engine& InputManager::GetEngine() { return Platform::Engine::Current(); }
+
+InputManager::InputManager() {
+    RegisterUpdate();
+    RegisterGameState();
+    QuestObjectView::OnActiveInactive.Add<&InputManager::OnObjectActiveInactive>(this);
+    if (GameManagerView* manager = GameManagerView::Instance()) {
+        hoverCheckMoveMargin = manager->InputHoverMargin();
+        timeToHoverDrop = manager->InputHoverDropTime();
+    }
+    const bool gyro = GetEngine().Service<Platform::Input>().IsGyroSupported();
+    Platform::Log::Info(std::string("Can we use Gyro? ") + BoolText(gyro));
+}
+
+InputManager::~InputManager() { QuestObjectView::OnActiveInactive.Remove<&InputManager::OnObjectActiveInactive>(this); }
+
+void InputManager::OnUpdate() {
+    const Platform::Input& input = GetEngine().Service<Platform::Input>();
+    if (input.IsTouchSupported() || input.TouchCount() > 0) {
+        TouchInput();
+    } else {
+        MouseInput();
+    }
+    lockPickup = false;
+}
+
+bool InputManager::IsPlayState() const {
+    GameManagerView* manager = GameManagerView::Instance();
+    if (!manager || !manager->GameStateManager()) return false;
+    const GameState state = manager->GameStateManager()->CurrentGameState();
+    return state == GameState::MAIN_PHASE || state == GameState::CREDITS;
+}
+
+void InputManager::TouchInput() {
+    const Platform::Input& input = GetEngine().Service<Platform::Input>();
+    const Vec3 rate = input.GyroRotationRateUnbiased();
+    if (rate != Vec3::Zero() && OnParallax.HasHandlers()) OnParallax.Raise(Vec2(kTiltScale * rate.x, kTiltScale * rate.y));
+    if (!IsPlayState() || input.TouchCount() == 0) return;
+    const Platform::Touch& touch = input.GetTouch(0);
+    pointerId = touch.fingerId;
+    switch (touch.phase) {
+    case Platform::TouchPhase::Began:
+        InputStart(touch.position);
+        break;
+    case Platform::TouchPhase::Moved:
+        InputUpdate(touch.position);
+        break;
+    case Platform::TouchPhase::Stationary:
+        (void)HoverCheck(Vec2::Zero(), touch.position);
+        break;
+    case Platform::TouchPhase::Ended:
+    case Platform::TouchPhase::Canceled:
+        InputEnd(touch.position);
+        break;
+    }
+}
+
+void InputManager::MouseInput() {
+    const Platform::Input& input = GetEngine().Service<Platform::Input>();
+    const Vec2 movement = input.MouseDelta();
+    if (movement.SqrLength() > kMouseTiltMinSqr && OnParallax.HasHandlers()) OnParallax.Raise(movement);
+    if (!IsPlayState()) return;
+    pointerId = Platform::PointerEventData::kMouseLeft;
+    const Vec2 position = input.MousePosition();
+    if (input.GetMouseButtonDown(Platform::MouseButton::Left)) {
+        InputStart(position);
+    } else if (input.GetMouseButtonUp(Platform::MouseButton::Left)) {
+        InputEnd(position);
+    } else if (input.GetMouseButton(Platform::MouseButton::Left)) {
+        InputUpdate(position);
+    }
+}
+
+void InputManager::InputStart(Vec2 currentPos) {
+    startPos = currentPos;
+    currentHoverCheckTime = 0.0f;
+    if (!CheckPickup(currentPos)) {
+        currentSwipeDir = SwipeDirection::NONE;
+        currentSwipeState = SwipeState::SWIPING;
+    }
+    lastWorldPos = ScreenToWorld(currentPos);
+}
+
+bool InputManager::IsPointerOverControl() const {
+    Platform::EventSystem* events = Platform::EventSystem::Current(GetEngine());
+    return events && events->IsPointerOverControl(pointerId);
+}
+
+bool InputManager::CheckPickup(Vec2 pos) {
+    if (lockPickup || IsPointerOverControl()) return false;
+    if (!IsInBoundaries(pos, true)) {
+        Platform::Log::Info("Pickup is out of boundaries");
+        return false;
+    }
+    const Vec2 world = ScreenToWorld(pos);
+    GameManagerView* manager = GameManagerView::Instance();
+    const int mask = manager ? static_cast<int>(manager->InputLayerMask()) : Platform::PhysicsWorld::kAllLayers;
+    Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(world, Vec2::Zero(),
+                                                                               Platform::PhysicsWorld::kUnlimited, mask);
+    if (hit) {
+        Platform::Log::Info("Pickup Raycasted on: " + hit.GetGameObject()->Name());
+        RegisterQuestObject(hit.GetTransform(), world);
+        return true;
+    }
+    if (questObject) (void)ReleaseObject(pos);
+    return false;
+}
+
+void InputManager::RegisterQuestObject(Platform::Transform* hitObj, Vec2 pos) {
+    if (!hitObj) return;
+    Platform::GameObject& hitObject = hitObj->GetGameObject();
+    IQuestObject* found = hitObject.GetComponentInParent<IQuestObject>();
+    if (hitObject.Layer() == kIgnoredObjectLayer || !found) return;
+    Platform::Log::Info(std::string("is Interactive: '") + BoolText(found->IsInteractive()) + "' is Active: '" +
+                        BoolText(found->IsAwake()) + "'");
+    if (!found->IsInteractive() || !found->IsAwake()) return;
+    QuestHandle candidate = MakeQuestHandle(found);
+    if (IQuestObject* held = questObject.Get()) {
+        held->Release(pos);
+        questObject = nullptr;
+    }
+    if (candidate && candidate->IsAwake()) {
+        questObject = candidate;
+        candidate->Activate(pos);
+        lockPickup = true;
+    }
+}
+
+void InputManager::InputUpdate(Vec2 currentPos) {
+    if (!MoveObject(currentPos) && currentSwipeState == SwipeState::SWIPING) CalculateSwipe(currentPos);
+}
+
+bool InputManager::MoveObject(Vec2 currentScreenPos) {
+    const Vec2 newPos = ScreenToWorld(currentScreenPos);
+    if (!questObject) return false;
+    const Vec2 delta = newPos - lastWorldPos;
+    if (!HoverCheck(delta, currentScreenPos)) {
+        if (IQuestObject* held = questObject.Get()) held->Move(delta, newPos);
+    }
+    lastWorldPos = newPos;
+    return true;
+}
+
+bool InputManager::HoverCheck(Vec2 delta, Vec2 currentScreenPos) {
+    if (delta.SqrLength() < hoverCheckMoveMargin * hoverCheckMoveMargin) {
+        currentHoverCheckTime += GetEngine().GetTime().DeltaSeconds();
+    } else {
+        currentHoverCheckTime = 0.0f;
+    }
+    if (currentHoverCheckTime > timeToHoverDrop) {
+        (void)ReleaseObject(currentScreenPos);
+        currentHoverCheckTime = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+bool InputManager::ReleaseObject(Vec2 currentScreenPos) {
+    IQuestObject* held = questObject.Get();
+    if (!held) return false;
+    held->Release(ScreenToWorld(currentScreenPos));
+    questObject = nullptr;
+    return true;
+}
+
+void InputManager::InputEnd(Vec2 currentPos) {
+    if (!ReleaseObject(currentPos) && currentSwipeState == SwipeState::SWIPING) EndSwipe(currentPos);
+}
+
+void InputManager::CalculateSwipe(Vec2 currentPos) {
+    const Vec2 v = currentPos - startPos;
+    GameManagerView* manager = GameManagerView::Instance();
+    const float threshold = manager ? manager->SwipeThreshold() : 0.0f;
+    if (!(v.SqrLength() > threshold * threshold)) return;
+    SwipeDirection direction;
+    if (std::fabs(v.x) > std::fabs(v.y)) {
+        direction = v.x > 0.0f ? SwipeDirection::RIGHT : SwipeDirection::LEFT;
+    } else {
+        direction = v.y > 0.0f ? SwipeDirection::UP : SwipeDirection::DOWN;
+    }
+    currentSwipeDir = direction;
+    if (OnSwipe.HasHandlers()) OnSwipe.Raise(this, SwipeArgs(currentSwipeState, direction));
+}
+
+void InputManager::EndSwipe(Vec2 /*currentPos*/) {
+    currentSwipeState = SwipeState::END;
+    if (OnSwipe.HasHandlers()) OnSwipe.Raise(this, SwipeArgs(currentSwipeState, currentSwipeDir));
+    currentSwipeDir = SwipeDirection::NONE;
+    currentSwipeState = SwipeState::NONE;
+}
+
+void InputManager::RegisterCardDragIn(IQuestObject* newCardDrag) {
+    if (questObject) (void)ReleaseObject(Vec2::Zero());
+    questObject = MakeQuestHandle(newCardDrag);
+    lockPickup = true;
+}
+
+void InputManager::OnObjectActiveInactive(const void* sender, const Framework::EventArgs<bool>& e) {
+    IQuestObject* held = questObject.Get();
+    if (!held || e.Value() || sender != dynamic_cast<const void*>(held)) return;
+    held->Release(lastWorldPos);
+    questObject = nullptr;
+}
+
+void InputManager::OnGameStateChanged(const void* sender, const Framework::GameStateEventArgs& e) {
+    questObject = nullptr;
+    NonMonoListener::OnGameStateChanged(sender, e);
+}
+
+bool InputManager::IsInBoundaries(Vec2 inputPos, bool useScreenSpace) const {
+    return IsInPlayColumn(inputPos, useScreenSpace);
+}
+
+bool InputManager::IsInPlayColumn(Vec2 inputPos, bool useScreenSpace) {
+    Platform::Engine& engine = GetEngine();
+    const Platform::Screen& screen = engine.Service<Platform::Screen>();
+    const auto width = static_cast<float>(screen.Width());
+    const auto height = static_cast<float>(screen.Height());
+    const float columnWidth = height / kReferenceHeight * kReferenceWidth;
+    const float left = width * 0.5f - columnWidth * 0.5f;
+    Vec2 point = inputPos;
+    if (!useScreenSpace) {
+        if (const Platform::Camera* camera = Platform::Camera::Main()) point = camera->WorldToScreen(Vec3(inputPos)).XY();
+    }
+    return left <= point.x && point.x < left + columnWidth && 0.0f <= point.y && point.y < height;
+}
+
+Vec2 InputManager::ScreenToWorld(Vec2 screen) {
+    const Platform::Camera* camera = Platform::Camera::Main();
+    return camera ? camera->ScreenToWorld(Vec3(screen)).XY() : screen;
+}
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "game/puzzle/QuestDrag.h"
+
+#include "platform/engine/Vec2.h"
+#include "platform/engine/Vec3.h"
+
+#include <utility>
+
+namespace Tovanel::ILVO {
+
+/// The behaviour of a line piece: it slides along the segment from startPos to endPos after the
+/// finger's projection; on release it snaps to the end (its goal) or back to the start when it
+/// is within lineSnappingDistance. The ends are given in the line frame: the piece's parent
+/// with useLocalCdnts, else the level parent; they are turned into world points at every use,
+/// so a moving frame carries the line along.
+class QuestDragOnLine : public QuestDrag {
+public:
+    using QuestMovement::Activate;
+
+    /// The finger went down at world point mousePos.
+    void Activate(Platform::Vec2 mousePos);
+    /// The closest point of the segment to p (world).
+    [[nodiscard]] Platform::Vec2 ClosestPointOnLine(Platform::Vec2 p) const;
+    /// The piece's new position for a finger at mousePos: it keeps its grab offset, on the segment.
+    [[nodiscard]] Platform::Vec2 ClosestPointWithOffset(Platform::Vec2 mousePos) const;
+    /// The square of the travelled fraction of the line: 0 at the start, 0.25 halfway, 1 at the end.
+    [[nodiscard]] float TransitionPoint() const;
+    /// On release: (reached, -1) at the end for a win condition, else (false, 0).
+    [[nodiscard]] std::pair<bool, int> CheckForGoal(float snappingToGoal, bool isWinCondidtion, float snappingSpeed);
+
+    /// World-space ends of the line.
+    [[nodiscard]] Platform::Vec2 InternalStartPos() const;
+    [[nodiscard]] Platform::Vec2 InternalEndPos() const;
+
+    Platform::Vec2 startPos;
+    Platform::Vec2 endPos;
+    /// Piece position minus finger position at the touch.
+    Platform::Vec2 offset;
+    /// World distance within which a release snaps to an end.
+    float lineSnappingDistance = 0.1f;
+    /// Growth per second of the snapping routine's parameter.
+    float lineSnappingSpeed = 2.0f;
+
+    static void Describe(Platform::Fields<QuestDragOnLine>& f);
+
+private:
+    [[nodiscard]] bool CheckForSnapping(Platform::Vec2 goalPos, Platform::Vec2 currentPos, float snappingSpeed,
+                                        float snappingToGoal);
+    [[nodiscard]] Platform::Routine SnapToGoal(Platform::Vec3 snapPos, float snappingSpeed);
+    [[nodiscard]] Platform::Vec2 LineFramePoint(Platform::Vec2 linePoint) const;
+};
+
+} // namespace Tovanel::ILVO

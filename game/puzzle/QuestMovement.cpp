@@ -1,0 +1,55 @@
+#include "game/puzzle/QuestMovement.h"
+
+#include "game/puzzle/PuzzleTerms.h"
+
+#include "framework/core/TimeMaster.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Log.h"
+
+namespace Tovanel::ILVO {
+
+using Framework::TimeMaster;
+
+void QuestMovement::Setup(Platform::Transform* newObject) { myObject = newObject; }
+
+void QuestMovement::Activate() {
+    if (myObject) {
+        initialLayer = myObject->GetGameObject().Layer();
+        myObject->GetGameObject().SetLayer(kHeldObjectLayer);
+    }
+    CheckAndStopSnapper();
+}
+
+void QuestMovement::Reset() { CheckAndStopSnapper(); }
+
+void QuestMovement::CheckAndStopSnapper() {
+    if (snappingCoroutine.IsRunning()) {
+        if (TimeMaster* master = TimeMaster::Instance()) master->StopRoutine(snappingCoroutine);
+    }
+    snappingCoroutine = {};
+}
+
+void QuestMovement::RunSnapper(Platform::Routine routine) {
+    TimeMaster* master = TimeMaster::Instance();
+    if (!master) {
+        Platform::Log::Error("No frame dispatcher to snap " + TransformText(myObject) + " into place");
+        return;
+    }
+    // The routine's first step runs inside RunCoroutine and may already clear the handle when
+    // the piece is in place; a handle of a finished routine reads as not running either way.
+    Platform::RoutineHandle handle = master->RunCoroutine(std::move(routine));
+    if (handle.IsRunning()) snappingCoroutine = handle;
+}
+
+float QuestMovement::FrameSeconds() const {
+    if (myObject) return myObject->GetGameObject().GetEngine().GetTime().DeltaSeconds();
+    return Platform::Engine::Current().GetTime().DeltaSeconds();
+}
+
+void QuestMovement::RestoreLayer() const {
+    if (myObject) myObject->GetGameObject().SetLayer(initialLayer);
+}
+
+} // namespace Tovanel::ILVO

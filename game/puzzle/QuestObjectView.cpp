@@ -1,0 +1,245 @@
+#include "game/puzzle/QuestObjectView.h"
+
+#include "game/puzzle/LevelManager.h"
+#include "game/puzzle/PuzzleTerms.h"
+
+#include "platform/content/Registration.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Log.h"
+
+namespace Tovanel::ILVO {
+
+using Platform::Vec2;
+using Platform::Vec3;
+
+Framework::Event<const void*, const QuestObjectView::StateChangedArgs&> QuestObjectView::OnStateChanged;
+Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObjectView::OnQuestObjectRotated;
+Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObjectView::OnQuestLineDragged;
+Framework::Event<const void*, const QuestObjectView::AwakeArgs&> QuestObjectView::OnActiveInactive;
+
+namespace {
+const Platform::EnumRegistration<QuestObjectView::Type> kTypeNames(
+    "QuestObjectView.Type", {{"ROTATION", QuestObjectView::Type::ROTATION},
+                             {"DRAG_N_DROP", QuestObjectView::Type::DRAG_N_DROP},
+                             {"DRAG_ON_LINE", QuestObjectView::Type::DRAG_ON_LINE},
+                             {"MEETING", QuestObjectView::Type::MEETING},
+                             {"CARD_DROP", QuestObjectView::Type::CARD_DROP},
+                             {"BUTTON", QuestObjectView::Type::BUTTON}});
+const Platform::ComponentRegistration<QuestObjectView> kRegistration("QuestObjectView");
+} // namespace
+
+void QuestObjectView::Describe(Platform::Fields<QuestObjectView>& f) {
+    f.Field("lockOnGoal", &QuestObjectView::lockOnGoal)
+        .Field("_isInteractive", &QuestObjectView::_isInteractive)
+        .Field("_isWinCondition", &QuestObjectView::_isWinCondition)
+        .Field("_isWinGroup", &QuestObjectView::_isWinGroup)
+        .Field("_winGroupNumber", &QuestObjectView::_winGroupNumber)
+        .Field("winParticleParent", &QuestObjectView::winParticleParent)
+        .Field("startParentObject", &QuestObjectView::startParentObject)
+        .Field("startPosition", &QuestObjectView::startPosition)
+        .Field("endPositions", &QuestObjectView::endPositions)
+        .Field("goalRotations", &QuestObjectView::goalRotations)
+        .Field("objectsToMeet", &QuestObjectView::objectsToMeet)
+        .Field("objectEventLayer", &QuestObjectView::objectEventLayer)
+        .Field("resetLayer", &QuestObjectView::resetLayer)
+        .Field("questType", &QuestObjectView::questType)
+        .Field("questListener", &QuestObjectView::questListener)
+        .Field("questRotator", &QuestObjectView::questRotator)
+        .Field("questLineDragger", &QuestObjectView::questLineDragger)
+        .Field("questCardDrop", &QuestObjectView::questCardDrop)
+        .Field("questButton", &QuestObjectView::questButton);
+}
+
+QuestObjectView::~QuestObjectView() {
+    // OnDestroy normally did this already; a piece freed without it must not stay subscribed.
+    QuestListener::OnLockEventLayer.Forget(this);
+}
+
+void QuestObjectView::Awake() {
+    isAwake = true;
+    QuestListener::OnLockEventLayer.Add<&QuestObjectView::OnEventLayerLocked>(this);
+    if (_isWinCondition) {
+        if (LevelManager* registry = CurrentLevelManager()) {
+            registry->RegisterWinCondition(this);
+            Platform::Log::Info("Registered Win Condition on: " + TransformText(&GetTransform()));
+        } else {
+            Platform::Log::Warning("No level registry to register the win condition on: " + LogName());
+        }
+    }
+    Platform::Transform* own = &GetTransform();
+    switch (questType) {
+    case Type::ROTATION:
+        questRotator.Setup(own);
+        break;
+    case Type::DRAG_N_DROP:
+        questDragger = std::make_unique<QuestDragNDrop>(own, startParentObject, startPosition, endPositions);
+        questDragger->Setup(own);
+        break;
+    case Type::DRAG_ON_LINE:
+        questLineDragger.Setup(own);
+        break;
+    case Type::MEETING:
+        questMeeting = std::make_unique<QuestMeeting>(own, objectsToMeet);
+        questMeeting->OnGoalReached.Add<&QuestObjectView::OnObjectMet>(this);
+        break;
+    case Type::CARD_DROP:
+    case Type::BUTTON:
+        break;
+    }
+    if (questListener.listensToObjects) questListener.StartUp(this);
+}
+
+void QuestObjectView::OnDestroy() {
+    if (!tornDown) {
+        tornDown = true;
+        QuestListener::OnLockEventLayer.Remove<&QuestObjectView::OnEventLayerLocked>(this);
+        questRotator.Reset();
+        questListener.Reset();
+        questLineDragger.Reset();
+        if (questMeeting) {
+            questMeeting->Reset();
+            questMeeting->OnGoalReached.Remove<&QuestObjectView::OnObjectMet>(this);
+            questMeeting.reset();
+        }
+    }
+    MonoListener::OnDestroy();
+}
+
+void QuestObjectView::Activate(Vec2 newPos) {
+    switch (questType) {
+    case Type::ROTATION:
+        questRotator.Activate(newPos);
+        break;
+    case Type::DRAG_N_DROP:
+        if (questDragger) questDragger->Activate();
+        break;
+    case Type::DRAG_ON_LINE:
+        questLineDragger.Activate(newPos);
+        break;
+    case Type::BUTTON:
+        questButton.PushButton();
+        break;
+    case Type::MEETING:
+    case Type::CARD_DROP:
+        break;
+    }
+}
+
+void QuestObjectView::Move(Vec2 delta, Vec2 newPos) {
+    Platform::Transform& own = GetTransform();
+    switch (questType) {
+    case Type::ROTATION: {
+        auto [rotation, change] = questRotator.Rotate(newPos);
+        own.SetRotation(rotation);
+        if (OnQuestObjectRotated.HasHandlers()) OnQuestObjectRotated.Raise(this, LayerChangeArgs(objectEventLayer, change));
+        break;
+    }
+    case Type::DRAG_ON_LINE: {
+        Vec2 p = questLineDragger.ClosestPointWithOffset(newPos);
+        own.SetPosition(Vec3(p.x, p.y, 0.0f));
+        if (OnQuestLineDragged.HasHandlers()) {
+            OnQuestLineDragged.Raise(this, LayerChangeArgs(objectEventLayer, questLineDragger.TransitionPoint()));
+        }
+        break;
+    }
+    case Type::DRAG_N_DROP:
+        own.Translate(Vec3(delta.x, delta.y, 0.0f));
+        break;
+    case Type::MEETING:
+    case Type::CARD_DROP:
+    case Type::BUTTON:
+        break;
+    }
+}
+
+void QuestObjectView::Release(Vec2 currentPos) {
+    if (!isAwake) return;
+    auto [reached, layer] = CheckForGoal(currentPos, 0);
+    if (reached) currentGoalLayer = layer;
+    SendStateChanged(reached);
+}
+
+std::pair<bool, int> QuestObjectView::CheckForGoal(Vec2 currentPos, int cardNumber) {
+    std::pair<bool, int> result{false, 0};
+    if (GetGameObject().IsActiveInHierarchy()) {
+        switch (questType) {
+        case Type::ROTATION:
+            result = questRotator.CheckForGoal(_isWinCondition, goalRotations);
+            break;
+        case Type::DRAG_N_DROP:
+            if (questDragger) result = questDragger->CheckForGoal(currentPos, resetLayer);
+            break;
+        case Type::DRAG_ON_LINE:
+            result = questLineDragger.CheckForGoal(questLineDragger.lineSnappingDistance, _isWinCondition,
+                                                   questLineDragger.lineSnappingSpeed);
+            break;
+        case Type::MEETING:
+            break;
+        case Type::CARD_DROP:
+            result = questCardDrop.CheckForGoal(cardNumber);
+            break;
+        case Type::BUTTON:
+            result = questButton.CheckForGoal();
+            break;
+        }
+    }
+    if (result.first && lockOnGoal) {
+        LockObject(true);
+        Platform::Log::Warning("Locking object: " + LogName());
+    }
+    return result;
+}
+
+bool QuestObjectView::DropCard(Vec2 currentPos, int cardNumber) {
+    if (questType != Type::CARD_DROP || !isAwake) return false;
+    const bool hadDrop = questCardDrop.AlreadyGotDrop();
+    auto [reached, layer] = CheckForGoal(currentPos, cardNumber);
+    if (reached) currentGoalLayer = layer;
+    SendStateChanged(reached);
+    return reached && !hadDrop;
+}
+
+void QuestObjectView::SendStateChanged(bool goalReached) {
+    hasWon = goalReached;
+    if (LevelManager* registry = CurrentLevelManager()) {
+        registry->ChangeWinCondition(this);
+    } else if (_isWinCondition) {
+        Platform::Log::Warning("No level registry to report the goal of: " + LogName());
+    }
+    if (goalReached && questListener.reachingGoalLocksListeningLayer) questListener.LockEventLayer(true);
+    if (OnStateChanged.HasHandlers()) {
+        OnStateChanged.Raise(this, StateChangedArgs(WinPosition(), {goalReached, _isWinCondition}));
+    }
+}
+
+void QuestObjectView::LockObject(bool lockObject) {
+    isAwake = !lockObject;
+    RaiseActiveInactive();
+}
+
+void QuestObjectView::OnEventLayerLocked(const void* /*sender*/, const Framework::EventArgs<bool, int>& e) {
+    Platform::Log::Info("Lock layer '" + std::to_string(e.Value2()) +
+                        "' and my layer is: " + std::to_string(objectEventLayer));
+    if (e.Value2() != objectEventLayer) return;
+    isAwake = !e.Value();
+    RaiseActiveInactive();
+}
+
+void QuestObjectView::OnObjectMet(const void* /*sender*/, const Framework::EventArgs<bool>& e) {
+    SendStateChanged(e.Value());
+}
+
+void QuestObjectView::RaiseActiveInactive() {
+    if (OnActiveInactive.HasHandlers()) OnActiveInactive.Raise(this, AwakeArgs(isAwake));
+}
+
+Platform::Transform* QuestObjectView::HintTransform() {
+    return winParticleParent ? winParticleParent.Get() : &GetTransform();
+}
+
+Vec3 QuestObjectView::WinPosition() const {
+    const Platform::Transform* marker = winParticleParent ? winParticleParent.Get() : &GetTransform();
+    return marker->Position();
+}
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "game/puzzle/DragNDropGoalContainer.h"
+#include "game/puzzle/IQuestObject.h"
+#include "game/puzzle/QuestButton.h"
+#include "game/puzzle/QuestCardDrop.h"
+#include "game/puzzle/QuestDragNDrop.h"
+#include "game/puzzle/QuestDragOnLine.h"
+#include "game/puzzle/QuestListener.h"
+#include "game/puzzle/QuestMeeting.h"
+#include "game/puzzle/QuestRotator.h"
+#include "game/puzzle/RotationGoalContainer.h"
+
+#include "framework/core/Event.h"
+#include "framework/core/EventArgs.h"
+#include "framework/core/MonoListener.h"
+
+#include "platform/engine/Handle.h"
+#include "platform/engine/Transform.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Tovanel::ILVO {
+
+/// One puzzle piece of a level scene (content type "QuestObjectView"). It owns one behaviour
+/// per kind of piece, routes the input service's touch calls to the behaviour of its questType,
+/// decides after each release whether a goal was reached, reports every decision to the
+/// level's win-condition registry and through its static events, and can be put to sleep,
+/// locked or woken. Event senders are the piece itself.
+class QuestObjectView final : public Framework::MonoListener, public IQuestObject {
+public:
+    enum class Type { ROTATION = 0, DRAG_N_DROP = 1, DRAG_ON_LINE = 2, MEETING = 3, CARD_DROP = 4, BUTTON = 5 };
+
+    using StateChangedArgs = Framework::EventArgs<Platform::Vec3, std::pair<bool, bool>>;
+    using LayerChangeArgs = Framework::EventArgs<int, float>;
+    using AwakeArgs = Framework::EventArgs<bool>;
+
+    /// Every goal report: (win position, (goal reached, piece is a win condition)).
+    static Framework::Event<const void*, const StateChangedArgs&> OnStateChanged;
+    /// A rotation piece turned: (objectEventLayer, signed change in degrees).
+    static Framework::Event<const void*, const LayerChangeArgs&> OnQuestObjectRotated;
+    /// A line piece moved: (objectEventLayer, transition value).
+    static Framework::Event<const void*, const LayerChangeArgs&> OnQuestLineDragged;
+    /// The piece's IsAwake changed through a lock.
+    static Framework::Event<const void*, const AwakeArgs&> OnActiveInactive;
+
+    // IQuestObject
+    void Activate(Platform::Vec2 newPos) override;
+    void Move(Platform::Vec2 delta, Platform::Vec2 newPos) override;
+    void Release(Platform::Vec2 currentPos) override;
+    void AwakeObject(bool doesAwake) override { isAwake = doesAwake; }
+    [[nodiscard]] bool IsWinCondition() const override { return _isWinCondition; }
+    [[nodiscard]] int CurrentGoalLayer() const override { return currentGoalLayer; }
+    [[nodiscard]] Platform::Vec3 WinPosition() const override;
+    [[nodiscard]] bool IsAwake() const override { return isAwake; }
+    [[nodiscard]] bool IsInteractive() const override { return _isInteractive; }
+    [[nodiscard]] bool IsWinGroup() const override { return _isWinGroup; }
+    [[nodiscard]] int WinGroupNumber() const override { return _winGroupNumber; }
+    [[nodiscard]] bool HasWon() const override { return hasWon; }
+    [[nodiscard]] std::string LogName() const override { return Name(); }
+    // IHint
+    [[nodiscard]] bool IsHinting() override { return isAwake && !hasWon; }
+    [[nodiscard]] Platform::Transform* HintTransform() override;
+
+    /// Sets IsAwake directly (no event).
+    void SetAwake(bool awake) { isAwake = awake; }
+    /// A card of the collection was dropped on the piece: true when the card is used up.
+    [[nodiscard]] bool DropCard(Platform::Vec2 currentPos, int cardNumber);
+    /// The goal check of the piece's type (false for an inactive piece).
+    [[nodiscard]] std::pair<bool, int> CheckForGoal(Platform::Vec2 currentPos, int cardNumber);
+    /// Reports a goal decision: registry first, then the layer lock, then OnStateChanged.
+    void SendStateChanged(bool goalReached);
+    /// IsAwake = !lockObject, announced on OnActiveInactive.
+    void LockObject(bool lockObject);
+
+    /// The behaviours built at creation (null for other types).
+    [[nodiscard]] QuestDragNDrop* Dragger() const { return questDragger.get(); }
+    [[nodiscard]] QuestMeeting* Meeting() const { return questMeeting.get(); }
+
+    ~QuestObjectView() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Level data.
+    bool lockOnGoal = false;
+    bool _isInteractive = false;
+    bool _isWinCondition = false;
+    bool _isWinGroup = false;
+    int _winGroupNumber = 0;
+    Platform::Handle<Platform::Transform> winParticleParent;
+    Platform::Handle<Platform::Transform> startParentObject;
+    Platform::Vec3 startPosition;
+    std::vector<DragNDropGoalContainer> endPositions;
+    std::vector<RotationGoalContainer> goalRotations;
+    std::vector<Platform::Handle<Platform::Transform>> objectsToMeet;
+    int objectEventLayer = 0;
+    bool resetLayer = false;
+    Type questType = Type::ROTATION;
+    QuestListener questListener;
+    QuestRotator questRotator;
+    QuestDragOnLine questLineDragger;
+    QuestCardDrop questCardDrop;
+    QuestButton questButton;
+
+    static void Describe(Platform::Fields<QuestObjectView>& f);
+
+private:
+    void OnEventLayerLocked(const void* sender, const Framework::EventArgs<bool, int>& e);
+    void OnObjectMet(const void* sender, const Framework::EventArgs<bool>& e);
+    void RaiseActiveInactive();
+
+    bool isAwake = false;
+    int currentGoalLayer = 0;
+    bool hasWon = false;
+    std::unique_ptr<QuestDragNDrop> questDragger;
+    std::unique_ptr<QuestMeeting> questMeeting;
+    bool tornDown = false;
+};
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "game/puzzle/QuestMovement.h"
+#include "game/puzzle/RotationGoalContainer.h"
+
+#include "platform/engine/Quat.h"
+#include "platform/engine/Vec2.h"
+
+#include <utility>
+#include <vector>
+
+namespace Tovanel::ILVO {
+
+/// The behaviour of a rotation piece: it turns about its pivot with the finger's direction,
+/// smoothed, optionally limited to [minRotation, maxRotation]; on release it counts a goal
+/// angle closer than snappingAngle and turns the rest of the way by itself. Angles are degrees
+/// about the world z axis.
+class QuestRotator : public QuestMovement {
+public:
+    using QuestMovement::Activate;
+
+    /// Stores the transform and normalises the bounds.
+    void Setup(Platform::Transform* newObject) override;
+    /// The finger went down at world point mousePos.
+    void Activate(Platform::Vec2 mousePos);
+    /// The finger moved to currentPos: the rotation to apply and the signed change in degrees.
+    [[nodiscard]] std::pair<Platform::Quat, float> Rotate(Platform::Vec2 currentPos);
+    /// On release: (reached, goal layer) of the first goal closer than snappingAngle; only a win
+    /// condition can reach one.
+    [[nodiscard]] std::pair<bool, int> CheckForGoal(bool isWinCondidtion,
+                                                    const std::vector<RotationGoalContainer>& goalRotations);
+    /// Turns the piece to goalRotation at snappingSpeed degrees per second; ends only when the
+    /// read-back angle equals the goal exactly.
+    [[nodiscard]] Platform::Routine SnapToGoal(float goalRotation, float snappingSpeed);
+
+    /// Makes min not above max by moving one bound a turn (300, 60) -> (-60, 60); stores both.
+    void CheckInitialAngles(float minAngle, float maxAngle);
+    /// True when wantedAngle is not allowed, also after trying it one turn up or down.
+    [[nodiscard]] static bool ClampRotation(float wantedAngle, float minAngle, float maxAngle);
+    /// The change from lastAngle to newAngle, brought under 180 degrees.
+    [[nodiscard]] static float AngleWithCorrectDirection(float lastAngle, float newAngle);
+    /// One turn subtracted above 180 or added below -180.
+    [[nodiscard]] static float AngleUnder180(float a);
+    /// obj's rotation with its x and y Euler angles and z = angle.
+    [[nodiscard]] static Platform::Quat QuatFromAngle(const Platform::Transform& obj, float angle);
+
+    float minRotation = 0.0f;
+    float maxRotation = 0.0f;
+    bool clampRotation = false;
+    /// Stored with the level; nothing reads it.
+    float startRotation = 0.0f;
+    /// A goal counts when the piece is closer to it than this (strictly).
+    float snappingAngle = 0.0f;
+    /// Degrees per second of the snapping routine; not level data.
+    float snappingSpeed = 5.0f;
+    /// The smoothed angle of the last move; starts at 0 and is never reset.
+    float lastAngle = 0.0f;
+    /// Direction from the pivot to the finger at the previous step.
+    float rotationOffset = 0.0f;
+    /// Velocity of the angle smoothing; never reset.
+    float angleVelocity = 0.0f;
+    /// Smoothing time in seconds.
+    float timeToRotate = 0.01f;
+
+    static void Describe(Platform::Fields<QuestRotator>& f);
+
+private:
+    [[nodiscard]] float FingerAngle(Platform::Vec2 worldPoint) const;
+    [[nodiscard]] float SmoothAngle(float target, float deltaSeconds);
+};
+
+} // namespace Tovanel::ILVO
