@@ -114,6 +114,64 @@ SDL_Texture* SdlRenderDevice::TextureFor(const std::shared_ptr<const Image>& ima
     return t;
 }
 
+namespace {
+
+// A textured quad that is a (possibly turned or mirrored) rectangle with one colour can be drawn
+// with SDL_RenderCopyExF, which samples the texture exactly; two triangles through
+// SDL_RenderGeometry leave a visible seam along the diagonal in SDL's software renderer.
+bool DrawQuadAsCopy(SDL_Renderer* renderer, SDL_Texture* texture, int textureWidth, int textureHeight,
+                    const SDL_Vertex* v, const int* idx) {
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k) {
+        if (idx[k] - idx[0] != kQuadIndices[k]) return false;
+    }
+    const SDL_Vertex* q = v + idx[0];
+    for (int c = 1; c < 4; ++c) {
+        if (std::memcmp(&q[c].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+    }
+    // The affine map from texture coordinates to the screen, from three corners.
+    const float du1 = q[1].tex_coord.x - q[0].tex_coord.x, dv1 = q[1].tex_coord.y - q[0].tex_coord.y;
+    const float du3 = q[3].tex_coord.x - q[0].tex_coord.x, dv3 = q[3].tex_coord.y - q[0].tex_coord.y;
+    const float det = du1 * dv3 - du3 * dv1;
+    if (std::fabs(det) < 1e-9f) return false;
+    const float px1 = q[1].position.x - q[0].position.x, py1 = q[1].position.y - q[0].position.y;
+    const float px3 = q[3].position.x - q[0].position.x, py3 = q[3].position.y - q[0].position.y;
+    // [Eu Ev] = P * M^-1 with M = [[du1 du3], [dv1 dv3]].
+    const float eux = (px1 * dv3 - px3 * dv1) / det, euy = (py1 * dv3 - py3 * dv1) / det;
+    const float evx = (px3 * du1 - px1 * du3) / det, evy = (py3 * du1 - py1 * du3) / det;
+    float uMin = q[0].tex_coord.x, uMax = uMin, vMin = q[0].tex_coord.y, vMax = vMin;
+    for (int c = 1; c < 4; ++c) {
+        uMin = std::min(uMin, q[c].tex_coord.x);
+        uMax = std::max(uMax, q[c].tex_coord.x);
+        vMin = std::min(vMin, q[c].tex_coord.y);
+        vMax = std::max(vMax, q[c].tex_coord.y);
+    }
+    const float xx = eux * (uMax - uMin), xy = euy * (uMax - uMin); // the texture's x axis on screen
+    const float yx = evx * (vMax - vMin), yy = evy * (vMax - vMin); // its y axis
+    const float w = std::hypot(xx, xy), h = std::hypot(yx, yy);
+    if (w < 1e-3f || h < 1e-3f) return false;
+    const float cross = (xx * yy - xy * yx) / (w * h);
+    if (std::fabs(std::fabs(cross) - 1.0f) > 1e-3f) return false; // sheared: not a rectangle
+    const bool mirrored = cross < 0.0f;
+    const float dirX = mirrored ? -xx : xx, dirY = mirrored ? -xy : xy;
+    const double angle = std::atan2(dirY, dirX) * 180.0 / 3.14159265358979323846;
+    const float uc = (uMin + uMax) * 0.5f - q[0].tex_coord.x, vc = (vMin + vMax) * 0.5f - q[0].tex_coord.y;
+    const float cx = q[0].position.x + eux * uc + evx * vc, cy = q[0].position.y + euy * uc + evy * vc;
+    SDL_Rect src{static_cast<int>(std::lround(uMin * textureWidth)), static_cast<int>(std::lround(vMin * textureHeight)),
+                 static_cast<int>(std::lround((uMax - uMin) * textureWidth)),
+                 static_cast<int>(std::lround((vMax - vMin) * textureHeight))};
+    SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    SDL_SetTextureColorMod(texture, q[0].color.r, q[0].color.g, q[0].color.b);
+    SDL_SetTextureAlphaMod(texture, q[0].color.a);
+    int result = SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr,
+                                   mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return result == 0;
+}
+
+} // namespace
+
 void SdlRenderDevice::DrawTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices,
                                     int vertexCount, const int* indices, int indexCount) {
     SDL_Texture* texture = nullptr;
@@ -131,7 +189,18 @@ void SdlRenderDevice::DrawTriangles(const std::shared_ptr<const Image>& image, c
         scratch_[i].tex_coord = {v.uv.x, v.uv.y};
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices, indexCount) != 0) {
+    // Rectangles go through the exact copy; whatever else is left is drawn as triangles.
+    geometryIndices_.clear();
+    for (int i = 0; i + 6 <= indexCount; i += 6) {
+        if (texture && DrawQuadAsCopy(renderer_, texture, image->Width(), image->Height(), scratch_.data(), indices + i)) {
+            continue;
+        }
+        geometryIndices_.insert(geometryIndices_.end(), indices + i, indices + i + 6);
+    }
+    for (int i = indexCount - indexCount % 6; i < indexCount; ++i) geometryIndices_.push_back(indices[i]);
+    if (geometryIndices_.empty()) return;
+    if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, geometryIndices_.data(),
+                           static_cast<int>(geometryIndices_.size())) != 0) {
         Log::Error(std::string("Drawing failed (") + SDL_GetError() + ")");
     }
 }

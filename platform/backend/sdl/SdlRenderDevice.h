@@ -47,6 +47,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_; // owned; null for a window renderer
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    std::vector<int> geometryIndices_;
     std::vector<SDL_Vertex> scratch_;
 };
 
