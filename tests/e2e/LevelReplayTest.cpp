@@ -1,0 +1,232 @@
+// Every level of the game's content, played headless from its start by recorded touches: the
+// solving replay must clear it (and the save file must hold the unlock of the next level), the
+// failing replay must leave it unsolved for the reason the replay sets up.
+
+#include "game/levels/AllLevelsObject.h"
+#include "game/levels/LevelContainer.h"
+#include "game/progress/SaveLoadManager.h"
+#include "game/puzzle/LevelManager.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/GameStateManagerView.h"
+#include "framework/core/PrefabManager.h"
+
+#include "platform/input/Input.h"
+#include "platform/input/InputReplay.h"
+#include "platform/render/Screen.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tovanel::Framework::GameManagerView;
+using Tovanel::Framework::GameState;
+using Tovanel::Framework::StateLoop;
+using Tovanel::ILVO::LevelContainer;
+using Tovanel::ILVO::LevelManager;
+
+constexpr int kScreenWidth = 1080;
+constexpr int kScreenHeight = 1920;
+// Frames granted after the last recorded touch for snaps, glides and meetings to finish.
+constexpr int kSettleFrames = 300;
+
+std::filesystem::path ReplayDir() { return std::filesystem::path(ILVO_SOURCE_DIR) / "tests" / "e2e" / "replays"; }
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+/// The game as `ilvo` runs it, headless on the bundled content, with a fresh data folder.
+class LevelPlay {
+public:
+    LevelPlay() {
+        world.Engine().Service<Platform::Screen>().SetSize(kScreenWidth, kScreenHeight);
+        Input().SetTouchSupported(true);
+        EXPECT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
+        world.Step(2);
+        LevelManager::OnLevelCleared.Add(this, [this] { ++clearedEvents; });
+    }
+    ~LevelPlay() { LevelManager::OnLevelCleared.Remove(this); }
+    LevelPlay(const LevelPlay&) = delete;
+    LevelPlay& operator=(const LevelPlay&) = delete;
+
+    [[nodiscard]] GameManagerView& Manager() const { return *GameManagerView::Instance(); }
+    [[nodiscard]] Platform::Input& Input() { return world.Engine().Service<Platform::Input>(); }
+    [[nodiscard]] GameState State() const { return Manager().GameStateManager()->CurrentGameState(); }
+    [[nodiscard]] bool Settled() const {
+        return Manager().GameStateManager()->State().CurrentStateLoop == StateLoop::IN_STATE;
+    }
+
+    /// Starts the level as the game does (the tutorial through "continue" on a fresh install, any
+    /// other level by its number) and, once it has loaded, moves on to play as the story
+    /// screen's start button does.
+    void Start(const LevelContainer& level, bool isTutorial) {
+        if (isTutorial) {
+            Manager().Continue();
+        } else {
+            Manager().ExternalStartLevel(level.levelIndex);
+        }
+        ASSERT_TRUE(world.StepUntil([this] { return Manager().LevelObject() != nullptr && Settled(); }))
+            << "level scene " << level.sceneName << " did not come up";
+        if (State() == GameState::STORY_SCREEN) Manager().GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
+        ASSERT_TRUE(world.StepUntil([this] { return State() == GameState::MAIN_PHASE && Settled(); }));
+    }
+
+    /// Feeds the replay frame by frame (its frame 1 is the first frame of play), then lets the
+    /// level settle; stops early once the level is cleared.
+    void Play(Platform::InputReplay& replay) {
+        std::uint64_t frame = 0;
+        world.Engine().SetPollEvents([&] {
+            Input().BeginFrame();
+            replay.Feed(++frame, Input(), kScreenWidth, kScreenHeight);
+        });
+        const auto frames = static_cast<int>(replay.LastFrame()) + kSettleFrames;
+        for (int i = 0; i < frames && !(replay.Finished() && clearedEvents > 0); ++i) world.Step(1);
+        world.Engine().SetPollEvents(nullptr);
+        world.Step(2);
+        // ILVO_E2E_LOG=1 prints the game log of each run: a help when writing a replay.
+        if (std::getenv("ILVO_E2E_LOG")) {
+            for (const auto& m : world.Log().Messages()) std::printf("%s\n", m.c_str());
+        }
+    }
+
+    IlvoTest::HeadlessWorld world;
+    int clearedEvents = 0;
+};
+
+std::shared_ptr<Tovanel::ILVO::AllLevelsObject> Catalogue(IlvoTest::HeadlessWorld& world) {
+    std::string error;
+    auto catalogue = world.Content().Load<Tovanel::ILVO::AllLevelsObject>("assets/AllLevels.json", error);
+    EXPECT_TRUE(catalogue) << error;
+    return catalogue;
+}
+
+/// One level of the catalogue and what its failing replay must show.
+struct LevelCase {
+    std::string sceneName;
+    /// Text of a log line that tells why the failing replay does not clear the level.
+    std::string failShows;
+    /// Text of a log line the failing replay must not cause (empty: none).
+    std::string failNeverShows;
+};
+
+const std::vector<LevelCase>& Cases() {
+    static const std::vector<LevelCase> cases = {
+        {"Tutorial", "Current angle to goal: ", ""},
+        {"Level1", "Item not reached goal: SugarCube2", ""},
+        {"Level2", "goal layer wrong: 3/MinuteHand", ""},
+        // The lever drives the deck but is no win condition: a deck that never arrives reports
+        // nothing, and the lever's event layer stays unlocked.
+        {"Level3", "Distance: ", "Lock layer '1'"},
+        {"Level4", "Not won jet: Lantern4", ""},
+        {"Level5", "Registered Win Condition on: WaterWheel", "Lock layer '1'"},
+        {"Level6", "Couldn't register child on goal object: PotSpot2", ""},
+        {"Level7", "Trying to drop on: Postman", ""},
+        {"Level8", "goal layer wrong: 0/Train", ""},
+    };
+    return cases;
+}
+
+TEST(LevelReplay, EveryCatalogueLevelHasAReplayPair) {
+    IlvoTest::HeadlessWorld world;
+    auto catalogue = Catalogue(world);
+    ASSERT_TRUE(catalogue && catalogue->tutorial);
+    std::vector<std::shared_ptr<LevelContainer>> levels = catalogue->allLevels;
+    levels.insert(levels.begin(), catalogue->tutorial);
+    std::set<std::string> covered;
+    for (const auto& c : Cases()) covered.insert(c.sceneName);
+    for (const auto& level : levels) {
+        ASSERT_TRUE(level);
+        EXPECT_TRUE(covered.count(level->sceneName)) << level->sceneName << " is not played by this test";
+        for (const char* kind : {"_solve.txt", "_fail.txt"}) {
+            auto path = ReplayDir() / (Lower(level->sceneName) + kind);
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        }
+    }
+    EXPECT_EQ(covered.size(), levels.size());
+}
+
+class LevelReplayTest : public ::testing::TestWithParam<LevelCase> {
+protected:
+    /// The level's record from the live catalogue, and whether it is the tutorial.
+    std::pair<std::shared_ptr<LevelContainer>, bool> Find(LevelPlay& play) {
+        auto catalogue = Catalogue(play.world);
+        if (!catalogue) return {nullptr, false};
+        if (catalogue->tutorial && catalogue->tutorial->sceneName == GetParam().sceneName) return {catalogue->tutorial, true};
+        for (const auto& level : catalogue->allLevels) {
+            if (level && level->sceneName == GetParam().sceneName) return {level, false};
+        }
+        return {nullptr, false};
+    }
+
+    static Platform::InputReplay LoadReplay(const std::string& sceneName, const char* kind) {
+        std::string error;
+        auto replay = Platform::InputReplay::Load(ReplayDir() / (Lower(sceneName) + kind), error);
+        EXPECT_TRUE(replay) << error;
+        return replay ? std::move(*replay) : *Platform::InputReplay::Parse("", "empty", error);
+    }
+};
+
+TEST_P(LevelReplayTest, SolvingReplayClearsTheLevelAndSavesTheUnlock) {
+    LevelPlay play;
+    auto [level, isTutorial] = Find(play);
+    ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
+    ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
+    Platform::InputReplay replay = LoadReplay(level->sceneName, "_solve.txt");
+
+    play.Play(replay);
+
+    EXPECT_EQ(play.clearedEvents, 1);
+    EXPECT_EQ(play.State(), GameState::LEVEL_CLEARED);
+    EXPECT_TRUE(play.world.Log().Contains("LEVEL CLEARED"));
+    EXPECT_EQ(play.Manager().LevelManager(), nullptr) << "the registry is dropped once the level is cleared";
+
+    // What was written survives a restart: read the save file as the next start will.
+    Tovanel::ILVO::SaveLoadManager saved;
+    saved.LoadFile();
+    if (const auto& next = level->continueWithLevel) {
+        EXPECT_TRUE(saved.Data().levelUnlocks.Contains(next->levelIndex));
+        EXPECT_EQ(saved.Data().continueIndex, next->levelIndex);
+        EXPECT_TRUE(next->isUnlocked);
+    } else {
+        EXPECT_TRUE(play.Manager().ShowGameOver()) << "after the last level the game is won";
+    }
+}
+
+TEST_P(LevelReplayTest, FailingReplayLeavesTheLevelUnsolved) {
+    LevelPlay play;
+    auto [level, isTutorial] = Find(play);
+    ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
+    ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
+    Platform::InputReplay replay = LoadReplay(level->sceneName, "_fail.txt");
+
+    play.Play(replay);
+
+    EXPECT_EQ(play.clearedEvents, 0);
+    EXPECT_EQ(play.State(), GameState::MAIN_PHASE);
+    EXPECT_FALSE(play.world.Log().Contains("LEVEL CLEARED"));
+    EXPECT_TRUE(play.world.Log().Contains(GetParam().failShows)) << "expected a line with " << GetParam().failShows;
+    if (!GetParam().failNeverShows.empty()) {
+        EXPECT_FALSE(play.world.Log().Contains(GetParam().failNeverShows)) << GetParam().failNeverShows;
+    }
+    if (const auto& next = level->continueWithLevel) {
+        EXPECT_FALSE(next->isUnlocked) << "a failed attempt unlocks nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, LevelReplayTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return info.param.sceneName; });
+
+} // namespace
