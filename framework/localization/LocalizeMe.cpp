@@ -1,0 +1,74 @@
+#include "framework/localization/LocalizeMe.h"
+
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/content/Registration.h"
+#include "platform/services/Log.h"
+
+namespace Tovanel::Framework {
+
+namespace {
+const Platform::EnumRegistration<LocalizeMe::FontStyle> kFontStyleNames(
+    "LocalizeMe.FontStyle", {{"REGULAR", LocalizeMe::FontStyle::REGULAR}, {"BOLD", LocalizeMe::FontStyle::BOLD}});
+const Platform::ComponentRegistration<LocalizeMe> kReg("LocalizeMe");
+} // namespace
+
+void LocalizeMe::Describe(Platform::Fields<LocalizeMe>& f) {
+    f.Field("translationKey", &LocalizeMe::translationKey)
+        .Field("toUpperCase", &LocalizeMe::toUpperCase)
+        .Field("fontStyle", &LocalizeMe::fontStyle);
+}
+
+void LocalizeMe::Awake() {
+    if (LocalizationManager::Current() == nullptr) {
+        Platform::Log::Error("LocalizeMe on " + Name() + ": there is no localization manager yet; the text '" +
+                             translationKey + "' stays as it is");
+        return;
+    }
+    SetFont();
+    LocalizeText();
+    LocalizationManager::OnUpdateLocalization.Add<&LocalizeMe::OnUpdateLocalization>(this);
+    subscribed = true;
+}
+
+void LocalizeMe::OnDestroy() {
+    if (subscribed) {
+        LocalizationManager::OnUpdateLocalization.Remove<&LocalizeMe::OnUpdateLocalization>(this);
+        subscribed = false;
+    }
+}
+
+void LocalizeMe::OnUpdateLocalization() {
+    // The font follows the language too: a text created in a latin language would otherwise
+    // show Japanese or Chinese as empty boxes until its scene is loaded again.
+    SetFont();
+    LocalizeText();
+}
+
+void LocalizeMe::LocalizeText() {
+    const LocalizationManager* manager = LocalizationManager::Current();
+    if (manager == nullptr) {
+        return;
+    }
+    std::string text = manager->GetTranslation(translationKey);
+    if (toUpperCase) {
+        text = manager->ToUpperCase(text);
+    }
+    SetText(text);
+}
+
+void LocalizeMe::SetText(const std::string& /*localizedText*/) {}
+
+void LocalizeMe::SetFont() {
+    const LocalizationManager* manager = LocalizationManager::Current();
+    currentSet = manager != nullptr ? manager->CurrentFontSet() : nullptr;
+}
+
+std::shared_ptr<Platform::Font> LocalizeMe::ChosenFont() const {
+    if (!currentSet) {
+        return nullptr;
+    }
+    return fontStyle == FontStyle::BOLD ? currentSet->boldFont : currentSet->regularFont;
+}
+
+} // namespace Tovanel::Framework

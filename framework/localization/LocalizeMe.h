@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/localization/FontSet.h"
+
+#include "platform/content/FieldReaders.h"
+#include "platform/engine/Component.h"
+
+#include <memory>
+#include <string>
+
+namespace Tovanel::Framework {
+
+class LocalizationManager;
+
+/// Binds a scene text to a key of the localisation table. When created it takes the current
+/// font set and shows the key's translation; after every language change it takes the font
+/// set and the translation again. The base shows nothing: LocalizeTextMesh and LocalizeUIText
+/// put the text and the font into the text component on their own object. Needs the game
+/// manager's localization manager to exist when it is created (an error line otherwise).
+class LocalizeMe : public Platform::Component {
+public:
+    enum class FontStyle { REGULAR = 0, BOLD = 1 };
+
+    /// Key looked up in the localisation table.
+    std::string translationKey;
+    /// Shows the translation in capitals, by the current language's casing rules.
+    bool toUpperCase = false;
+    /// Which font of the set the text uses.
+    FontStyle fontStyle = FontStyle::REGULAR;
+
+    /// The font set taken by the last SetFont (null without a font manager).
+    [[nodiscard]] const std::shared_ptr<FontSet>& CurrentSet() const { return currentSet; }
+
+    /// Fetches the key's translation (upper-cased when asked) and shows it with SetText.
+    void LocalizeText();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    static void Describe(Platform::Fields<LocalizeMe>& f);
+
+protected:
+    /// Shows the text; the base keeps it nowhere.
+    virtual void SetText(const std::string& localizedText);
+    /// Takes the manager's current font set; subclasses then hand its font to their text.
+    virtual void SetFont();
+
+    /// The font of the current set for fontStyle; null when there is none.
+    [[nodiscard]] std::shared_ptr<Platform::Font> ChosenFont() const;
+
+    std::shared_ptr<FontSet> currentSet;
+
+private:
+    void OnUpdateLocalization();
+
+    // Set while subscribed, so that a destroyed text that never subscribed removes nothing.
+    bool subscribed = false;
+};
+
+} // namespace Tovanel::Framework
