@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +122,9 @@ struct LevelCase {
     /// Text of a log line the failing replay must not cause (empty: none).
     std::string failNeverShows;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.sceneName; }
 
 const std::vector<LevelCase>& Cases() {
     static const std::vector<LevelCase> cases = {

@@ -101,6 +101,8 @@ struct OrderCase {
     bool finisherAfter;     // declared by the requester right after StartStateChange (no routine)
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class AnnouncementOrder : public GameStateManagerTest, public ::testing::WithParamInterface<OrderCase> {};
 
 Platform::Routine WaitFrames(int frames) {
