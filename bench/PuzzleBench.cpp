@@ -63,12 +63,6 @@ public:
         if (!ok) return;
         Step(2);
         GameManagerView& manager = *GameManagerView::Instance();
-        Transform& game = manager.GetGameObject().GetTransform();
-        std::vector<Transform*> children = game.Children(); // keep them in the surviving scene
-        for (Transform* child : children) {
-            child->SetParent(nullptr, true);
-            child->SetParent(&game, true);
-        }
         manager.ExternalStartLevel(1);
         for (int i = 0; i < 10 && !manager.LevelObject(); ++i) Step(1);
         Step(2);

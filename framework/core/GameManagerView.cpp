@@ -14,20 +14,6 @@ namespace Tovanel::Framework {
 namespace {
 const Platform::ComponentRegistration<GameManagerView> kReg("GameManagerView");
 
-// Only a root object can survive loads; the manager may sit below one. The engine moves just
-// the root to the persistent scene, so the children are seated again under it: then every
-// object of the hierarchy, and the level content later placed under the level parent, belongs
-// to the persistent scene as well and none refers to the scene a load has replaced.
-void KeepAcrossSceneLoads(Platform::GameObject& root) {
-    root.SetSurvivesSceneLoads(true);
-    Platform::Transform& rootTransform = root.GetTransform();
-    std::vector<Platform::Transform*> children = rootTransform.Children();
-    for (Platform::Transform* child : children) {
-        child->SetParent(nullptr, false);
-        child->SetParent(&rootTransform, false);
-    }
-}
-
 Platform::Handle<GameManagerView>& InstanceSlot() {
     static Platform::Handle<GameManagerView> slot;
     return slot;
@@ -60,7 +46,9 @@ void GameManagerView::Awake() {
     }
     BaseMonoView::Awake();
     InstanceSlot() = Platform::Handle<GameManagerView>(this);
-    KeepAcrossSceneLoads(GetTransform().Root()->GetGameObject());
+    // Only a root object can survive loads, and its whole tree goes with it; the manager may
+    // sit below the root.
+    GetTransform().Root()->GetGameObject().SetSurvivesSceneLoads(true);
     SetupGame();
 }
 

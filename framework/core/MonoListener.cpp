@@ -1,64 +1,38 @@
 #include "framework/core/MonoListener.h"
 
-#include "framework/core/GameStateManagerView.h"
-#include "framework/core/TimeMaster.h"
+#include "framework/core/ListenerSubscription.h"
 
 namespace Tovanel::Framework {
+namespace {
+// A scene component subscribes at most once, however often it asks.
+constexpr bool kOnlyOnce = true;
+} // namespace
+
+using namespace ListenerSubscription;
 
 MonoListener::~MonoListener() {
     // An OnDestroy override that skipped the clean-up must not leave handlers to freed memory.
-    TimeMaster::OnUpdate.Forget(this);
-    TimeMaster::OnFixedUpdate.Forget(this);
-    TimeMaster::OnLateUpdate.Forget(this);
-    GameStateManagerView::OnGameStateChanged.Forget(this);
+    ForgetAll(this);
 }
 
-void MonoListener::RegisterUpdate() {
-    if (onUpdate) return;
-    TimeMaster::OnUpdate.Add<&MonoListener::OnUpdate>(this);
-    onUpdate = true;
-}
-
+void MonoListener::RegisterUpdate() { Subscribe<&MonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce); }
 void MonoListener::RegisterFixedUpdate() {
-    if (onFixedUpdate) return;
-    TimeMaster::OnFixedUpdate.Add<&MonoListener::OnFixedUpdate>(this);
-    onFixedUpdate = true;
+    Subscribe<&MonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate, kOnlyOnce);
 }
-
 void MonoListener::RegisterLateUpdate() {
-    if (onLateUpdate) return;
-    TimeMaster::OnLateUpdate.Add<&MonoListener::OnLateUpdate>(this);
-    onLateUpdate = true;
+    Subscribe<&MonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate, kOnlyOnce);
 }
-
 void MonoListener::RegisterGameState() {
-    if (onGameState) return;
-    GameStateManagerView::OnGameStateChanged.Add<&MonoListener::OnGameStateChanged>(this);
-    onGameState = true;
+    Subscribe<&MonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState, kOnlyOnce);
 }
 
-void MonoListener::UnregisterUpdate() {
-    if (!onUpdate) return;
-    TimeMaster::OnUpdate.Remove<&MonoListener::OnUpdate>(this);
-    onUpdate = false;
-}
-
+void MonoListener::UnregisterUpdate() { Unsubscribe<&MonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate); }
 void MonoListener::UnregisterFixedUpdate() {
-    if (!onFixedUpdate) return;
-    TimeMaster::OnFixedUpdate.Remove<&MonoListener::OnFixedUpdate>(this);
-    onFixedUpdate = false;
+    Unsubscribe<&MonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate);
 }
-
-void MonoListener::UnregisterLateUpdate() {
-    if (!onLateUpdate) return;
-    TimeMaster::OnLateUpdate.Remove<&MonoListener::OnLateUpdate>(this);
-    onLateUpdate = false;
-}
-
+void MonoListener::UnregisterLateUpdate() { Unsubscribe<&MonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate); }
 void MonoListener::UnregisterGameState() {
-    if (!onGameState) return;
-    GameStateManagerView::OnGameStateChanged.Remove<&MonoListener::OnGameStateChanged>(this);
-    onGameState = false;
+    Unsubscribe<&MonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState);
 }
 
 void MonoListener::TearDownListeners() {

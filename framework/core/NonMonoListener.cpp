@@ -1,60 +1,38 @@
 #include "framework/core/NonMonoListener.h"
 
-#include "framework/core/GameStateManagerView.h"
-#include "framework/core/TimeMaster.h"
+#include "framework/core/ListenerSubscription.h"
 
 namespace Tovanel::Framework {
+namespace {
+// A plain listener subscribes at every call; its owners call each Register once.
+constexpr bool kOnlyOnce = false;
+} // namespace
+
+using namespace ListenerSubscription;
 
 NonMonoListener::~NonMonoListener() {
     // An owner that forgot Teardown must not leave handlers to freed memory.
-    TimeMaster::OnUpdate.Forget(this);
-    TimeMaster::OnFixedUpdate.Forget(this);
-    TimeMaster::OnLateUpdate.Forget(this);
-    GameStateManagerView::OnGameStateChanged.Forget(this);
+    ForgetAll(this);
 }
 
-void NonMonoListener::RegisterUpdate() {
-    TimeMaster::OnUpdate.Add<&NonMonoListener::OnUpdate>(this);
-    onUpdate = true;
-}
-
+void NonMonoListener::RegisterUpdate() { Subscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce); }
 void NonMonoListener::RegisterFixedUpdate() {
-    TimeMaster::OnFixedUpdate.Add<&NonMonoListener::OnFixedUpdate>(this);
-    onFixedUpdate = true;
+    Subscribe<&NonMonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate, kOnlyOnce);
 }
-
 void NonMonoListener::RegisterLateUpdate() {
-    TimeMaster::OnLateUpdate.Add<&NonMonoListener::OnLateUpdate>(this);
-    onLateUpdate = true;
+    Subscribe<&NonMonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate, kOnlyOnce);
 }
-
 void NonMonoListener::RegisterGameState() {
-    GameStateManagerView::OnGameStateChanged.Add<&NonMonoListener::OnGameStateChanged>(this);
-    onGameState = true;
+    Subscribe<&NonMonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState, kOnlyOnce);
 }
 
-void NonMonoListener::UnregisterUpdate() {
-    if (!onUpdate) return;
-    TimeMaster::OnUpdate.Remove<&NonMonoListener::OnUpdate>(this);
-    onUpdate = false;
-}
-
+void NonMonoListener::UnregisterUpdate() { Unsubscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate); }
 void NonMonoListener::UnregisterFixedUpdate() {
-    if (!onFixedUpdate) return;
-    TimeMaster::OnFixedUpdate.Remove<&NonMonoListener::OnFixedUpdate>(this);
-    onFixedUpdate = false;
+    Unsubscribe<&NonMonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate);
 }
-
-void NonMonoListener::UnregisterLateUpdate() {
-    if (!onLateUpdate) return;
-    TimeMaster::OnLateUpdate.Remove<&NonMonoListener::OnLateUpdate>(this);
-    onLateUpdate = false;
-}
-
+void NonMonoListener::UnregisterLateUpdate() { Unsubscribe<&NonMonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate); }
 void NonMonoListener::UnregisterGameState() {
-    if (!onGameState) return;
-    GameStateManagerView::OnGameStateChanged.Remove<&NonMonoListener::OnGameStateChanged>(this);
-    onGameState = false;
+    Unsubscribe<&NonMonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState);
 }
 
 void NonMonoListener::TearDownListeners() {

@@ -13,6 +13,19 @@
 
 namespace Platform {
 
+/// The fields a type describes, as entries of its registered base (Component or DataAsset).
+template <class Base, class T>
+std::vector<FieldEntry<Base>> FieldsAsBase(const Fields<T>& fields) {
+    std::vector<FieldEntry<Base>> out;
+    for (const auto& e : fields.Entries()) {
+        auto read = e.read;
+        out.push_back({e.name, [read](Base& b, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+                           read(static_cast<T&>(b), j, ctx, ptr);
+                       }});
+    }
+    return out;
+}
+
 /// Registers a component type under a content name, with the fields and methods its
 /// `static void Describe(Platform::Fields<T>&)` lists (a type without one has no fields).
 /// Declare one as a namespace-scope constant in the type's .cpp.
@@ -29,11 +42,7 @@ struct ComponentRegistration {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             type.create = [] { return std::unique_ptr<Component>(new T()); };
         }
-        for (auto& e : fields.Entries()) {
-            auto read = e.read;
-            type.fields.push_back({e.name, [read](Component& c, const nlohmann::json& j, BindContext& ctx,
-                                                  const std::string& ptr) { read(static_cast<T&>(c), j, ctx, ptr); }});
-        }
+        type.fields = FieldsAsBase<Component>(fields);
         for (auto& m : fields.Methods()) {
             auto inv = m.invoke;
             type.methods.push_back(
@@ -54,11 +63,7 @@ struct AssetRegistration {
         type.name = std::move(name);
         type.type = typeid(T);
         type.create = [] { return std::unique_ptr<DataAsset>(new T()); };
-        for (auto& e : fields.Entries()) {
-            auto read = e.read;
-            type.fields.push_back({e.name, [read](DataAsset& a, const nlohmann::json& j, BindContext& ctx,
-                                                  const std::string& ptr) { read(static_cast<T&>(a), j, ctx, ptr); }});
-        }
+        type.fields = FieldsAsBase<DataAsset>(fields);
         TypeRegistry::Instance().AddAsset(std::move(type));
         RegisterDataAssetType(typeid(T), [](const DataAsset& a) { return dynamic_cast<const T*>(&a) != nullptr; });
     }

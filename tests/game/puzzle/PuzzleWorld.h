@@ -49,15 +49,6 @@ public:
     PuzzleWorld() : world(std::filesystem::path(ILVO_TEST_DATA_DIR) / "puzzle") {
         EXPECT_TRUE(world.LoadSceneNow("MainScene"));
         world.Step(2);
-        // Children of the surviving game object keep the main scene as their scene when the
-        // object is marked to survive; re-parenting them once moves them along with it, so the
-        // next scene load does not leave them pointing at a freed scene.
-        Platform::GameObject& game = GameManagerView::Instance()->GetGameObject();
-        std::vector<Platform::Transform*> children = game.GetTransform().Children();
-        for (Platform::Transform* child : children) {
-            child->SetParent(nullptr, true);
-            child->SetParent(&game.GetTransform(), true);
-        }
         Input().SetTouchSupported(true);
     }
 
