@@ -215,7 +215,7 @@ const AssetLoaderRegistration<Template> kTemplateLoader(
 
 void RegisterDataAssetType(std::type_index wanted, std::function<bool(const DataAsset&)> isA) {
     TypeRegistry::Instance().AddAssetLoader(
-        wanted, [isA, wanted](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
+        wanted, [isA](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
             ContentReport report;
             auto asset = db.LoadDataAsset(path, report);
             if (!asset) {

@@ -2,6 +2,7 @@
 
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/MathF.h"
 #include "platform/engine/Quat.h"
 #include "platform/ui/RectTransform.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/content/Registration.h"
-#include "platform/engine/Quat.h"
+#include "platform/engine/MathF.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>

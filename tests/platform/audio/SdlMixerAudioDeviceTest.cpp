@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "TestWav.h"
 #include "support/LogCapture.h"
@@ -28,61 +32,82 @@ protected:
     IlvoTest::LogCapture log;
 };
 
+/// The real device opened on the dummy driver, with a short WAV beep (0.5 s) and a looping OGG
+/// tone (0.25 s) from the fixtures.
+class OpenSdlDevice : public SdlMixerAudioDeviceTest {
+protected:
+    void SetUp() override {
+        SdlMixerAudioDeviceTest::SetUp();
+        AudioSystem& audio = engine.Service<AudioSystem>();
+        ASSERT_EQ(audio.Open(AudioBackend::Sdl), AudioBackend::Sdl) << log.Messages().back();
+        device = &static_cast<SdlMixerAudioDevice&>(audio.Device());
+        std::string error;
+        wav = AudioClip::FromBytes(IlvoTest::MakeWav(4000, 8000, 1), "beep", "beep", error);
+        ogg = AudioClip::FromFile(std::filesystem::path(ILVO_TEST_DATA_DIR) / "audio/content/audio/tone.ogg", error);
+        ASSERT_TRUE(wav && ogg) << error;
+    }
+    AudioSource& Play(const std::string& name, std::shared_ptr<AudioClip> clip, bool loop = false) {
+        AudioSource& source = engine.CreateGameObject(name).AddComponent<AudioSource>();
+        source.SetClip(std::move(clip));
+        source.SetLoop(loop);
+        source.Play();
+        return source;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(kFrame);
+    }
+    SdlMixerAudioDevice* device = nullptr;
+    std::shared_ptr<AudioClip> wav;
+    std::shared_ptr<AudioClip> ogg;
+};
+
 } // namespace
 
-TEST_F(SdlMixerAudioDeviceTest, PlaysGeneratedAndFixtureClipsOnTheDummyDriver) {
-    AudioSystem& audio = engine.Service<AudioSystem>();
-    ASSERT_EQ(audio.Open(AudioBackend::Sdl), AudioBackend::Sdl) << log.Messages().back();
-    auto& device = static_cast<SdlMixerAudioDevice&>(audio.Device());
-    EXPECT_EQ(device.DriverName(), std::getenv("SDL_AUDIODRIVER"));
+TEST_F(OpenSdlDevice, OpensTheConfiguredDriverOncePerProcess) {
+    EXPECT_EQ(device->DriverName(), std::getenv("SDL_AUDIODRIVER"));
     std::string error;
     EXPECT_EQ(SdlMixerAudioDevice::Open(error), nullptr) << "one device per process";
+}
 
-    auto wav = AudioClip::FromBytes(IlvoTest::MakeWav(4000, 8000, 1), "beep", "beep", error);
-    auto ogg = AudioClip::FromFile(std::filesystem::path(ILVO_TEST_DATA_DIR) / "audio/content/audio/tone.ogg", error);
-    ASSERT_TRUE(wav && ogg) << error;
-
-    AudioSource& beep = engine.CreateGameObject("beep").AddComponent<AudioSource>();
-    beep.SetClip(wav);
-    beep.Play();
-    EXPECT_TRUE(device.IsChannelBusy(1));
-    AudioSource& tone = engine.CreateGameObject("tone").AddComponent<AudioSource>();
-    tone.SetClip(ogg);
-    tone.SetLoop(true);
-    tone.Play();
-    tone.SetTime(0.1); // plays the rest, then loops the whole clip
-    EXPECT_TRUE(device.IsChannelBusy(2));
-    EXPECT_EQ(device.DecodedClipCount(), 2u);
+TEST_F(OpenSdlDevice, DecodesWavAndOggOnceEachOnTheirOwnChannels) {
+    Play("beep", wav);
+    EXPECT_TRUE(device->IsChannelBusy(1));
+    Play("tone", ogg, true);
+    EXPECT_TRUE(device->IsChannelBusy(2));
+    EXPECT_EQ(device->DecodedClipCount(), 2u);
     EXPECT_FALSE(log.Contains("cannot decode")) << "both encodings decode";
+}
 
-    for (int i = 0; i < 20; ++i)
-        engine.Step(kFrame);
-    tone.Pause();
+TEST_F(OpenSdlDevice, PauseKeepsTheSoundAndItsTime) {
+    AudioSource& beep = Play("beep", wav);
+    Frames(20);
     beep.Pause();
     EXPECT_NEAR(beep.GetTime(), 20 * kFrame, 1e-5);
-    EXPECT_TRUE(device.IsChannelBusy(1)) << "a paused channel keeps its sound";
+    Frames(5);
+    EXPECT_NEAR(beep.GetTime(), 20 * kFrame, 1e-5) << "a paused clip's time stands still";
+    EXPECT_TRUE(device->IsChannelBusy(1)) << "a paused channel keeps its sound";
     beep.UnPause();
-    tone.UnPause();
-    for (int i = 0; i < 10; ++i)
-        engine.Step(kFrame);
-    EXPECT_FALSE(beep.IsPlaying()) << "0.5 s clip ended after 30 frames";
-    EXPECT_FALSE(device.IsChannelBusy(1));
+    Frames(10);
+    EXPECT_FALSE(beep.IsPlaying()) << "0.5 s clip ended after 30 played frames";
+    EXPECT_FALSE(device->IsChannelBusy(1));
+}
+
+TEST_F(OpenSdlDevice, ALoopingClipPlaysTheRestThenTheWholeClipAgain) {
+    AudioSource& tone = Play("tone", ogg, true);
+    tone.SetTime(0.1);
+    Frames(30);
     EXPECT_TRUE(tone.IsPlaying());
     EXPECT_NEAR(tone.GetTime(), std::fmod(0.1 + 30 * kFrame, 0.25), 1e-5);
-    EXPECT_TRUE(device.IsChannelBusy(2)) << "the looping clip still sounds";
-
-    // Voices beyond the first channels get new ones.
-    std::vector<AudioSource*> many;
-    for (int i = 0; i < 40; ++i) {
-        many.push_back(&engine.CreateGameObject("many").AddComponent<AudioSource>());
-        many.back()->SetClip(wav);
-        many.back()->Play();
-    }
-    EXPECT_EQ(device.ActiveVoiceCount(), 41u);
-    for (AudioSource* s : many)
-        EXPECT_TRUE(s->IsPlaying());
+    EXPECT_TRUE(device->IsChannelBusy(1)) << "the looping clip still sounds";
     tone.Stop();
-    EXPECT_FALSE(device.IsChannelBusy(2));
+    EXPECT_FALSE(device->IsChannelBusy(1));
+}
+
+TEST_F(OpenSdlDevice, VoicesBeyondTheFirstChannelsGetNewOnes) {
+    std::vector<AudioSource*> many;
+    for (int i = 0; i < 40; ++i) many.push_back(&Play("many", wav));
+    EXPECT_EQ(device->ActiveVoiceCount(), 40u);
+    for (AudioSource* s : many) EXPECT_TRUE(s->IsPlaying());
 }
 
 TEST_F(SdlMixerAudioDeviceTest, AnUnavailableDriverFallsBackToTheHeadlessMixer) {

@@ -148,10 +148,12 @@ TEST_F(ControlsTest, BrokenUiSceneReportsEveryErrorWithItsPlace) {
     engine.Service<ContentDatabase>().SetRoot(std::string(ILVO_TEST_DATA_DIR) + "/ui");
     auto load = engine.Scenes().LoadSceneNow("Broken");
     ASSERT_FALSE(load->succeeded);
+    const std::string noSuchMethod =
+        "scenes/Broken.json: /objects/1/children/0/components/1/onClick/0/method: object \"menu\" has no method "
+        "\"NoSuchMethod\"";
     const char* expected[] = {
         "scenes/Broken.json: /objects/1/children/0/components/0/pivot: [x, y] expected",
-        "scenes/Broken.json: /objects/1/children/0/components/1/onClick/0/method: object \"menu\" has no method "
-        "\"NoSuchMethod\"",
+        noSuchMethod.c_str(),
         "scenes/Broken.json: /objects/1/children/0/components/2/aspectMode: unknown AspectMode \"Sideways\"",
         "scenes/Broken.json: /objects/1/children/0/components/3/alignment: unknown TextAnchor \"Middle\"",
         "scenes/Broken.json: /objects/1/children/0/components/3/fontSize: an integer expected",

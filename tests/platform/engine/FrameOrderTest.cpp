@@ -1,0 +1,54 @@
+// The order of one frame, as game code relies on it: polling, fixed steps, Update, routines
+// waiting for the next frame or for time, LateUpdate, deferred destroys, render, end-of-frame
+// routines.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace {
+
+struct Probe : Component {
+    std::vector<std::string>* calls = nullptr;
+    void Update() override { calls->push_back("Update"); }
+    void LateUpdate() override { calls->push_back("LateUpdate"); }
+    void FixedUpdate() override { calls->push_back("FixedUpdate"); }
+    void OnDestroy() override { calls->push_back("OnDestroy"); }
+};
+
+Routine EveryPoint(std::vector<std::string>& calls) {
+    co_await NextFrame{};
+    calls.push_back("next-frame routine");
+    co_await WaitSeconds(0.01f);
+    calls.push_back("timed routine");
+    co_await EndOfFrame{};
+    calls.push_back("end-of-frame routine");
+}
+
+TEST(FrameOrder, RoutinesResumeAfterUpdateAndBeforeLateUpdateDestroysAndRender) {
+    Engine engine;
+    std::vector<std::string> calls;
+    engine.SetPollEvents([&] { calls.push_back("poll"); });
+    engine.SetRender([&] { calls.push_back("render"); });
+    auto& probe = engine.CreateGameObject("probe").AddComponent<Probe>();
+    probe.calls = &calls;
+    auto& doomed = engine.CreateGameObject("doomed").AddComponent<Probe>();
+    doomed.calls = &calls;
+    probe.StartRoutine(EveryPoint(calls));
+    engine.Step(0.02f); // one fixed step is due; the next-frame wait resumes
+    calls.clear();
+
+    engine.Destroy(doomed.GetGameObject());
+    engine.Step(0.02f); // the timed wait of 0.01 s has passed: it resumes, then waits for the end
+    EXPECT_EQ(calls, (std::vector<std::string>{"poll", "FixedUpdate", "FixedUpdate", "Update", "Update",
+                                               "timed routine", "LateUpdate", "LateUpdate", "OnDestroy", "render",
+                                               "end-of-frame routine"}));
+}
+
+} // namespace
