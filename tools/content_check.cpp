@@ -3,6 +3,12 @@
 //
 //   content_check <content folder> [generated folder]
 
+#include "game/levels/AllLevelsObject.h"
+#include "game/levels/CatalogueCheck.h"
+
+#include "framework/localization/CSVReader.h"
+#include "framework/localization/LocalizationTable.h"
+
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
@@ -23,6 +29,22 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& folder) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Every level of the catalogue must be playable whole: scene, card, artist, music and texts.
+void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::path& root, Platform::ContentReport& report) {
+    const std::string path = "assets/AllLevels.json";
+    if (!std::filesystem::is_regular_file(root / path)) return;
+    std::string error;
+    auto catalogue = db.Load<Tovanel::ILVO::AllLevelsObject>(path, error);
+    if (!catalogue) return; // its own errors were reported with the assets
+    Tovanel::ILVO::CatalogueSources sources;
+    for (const auto& name : db.SceneNames()) sources.sceneNames.insert(name);
+    sources.bundleClips = Tovanel::ILVO::BundleClipNames((root / "bundles").string());
+    Tovanel::Framework::CSVReader reader;
+    Tovanel::Framework::LocalizationTable table;
+    if (reader.LoadFromFile(root / "Localization.csv") && table.SetupLocalizations(reader)) sources.table = &table;
+    Tovanel::ILVO::CheckCatalogue(*catalogue, sources, report);
 }
 
 } // namespace
@@ -70,6 +92,7 @@ int main(int argc, char** argv) {
         (void)db.LoadDataAsset("assets/" + file, report);
         ++files;
     }
+    CheckLevelCatalogue(db, root, report);
     for (const auto& e : report.Errors()) std::printf("%s\n", e.c_str());
     std::printf("content_check: %d files, %zu errors\n", files, report.Errors().size());
     return report.HasErrors() ? 1 : 0;
