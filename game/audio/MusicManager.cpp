@@ -1,0 +1,221 @@
+#include "game/audio/MusicManager.h"
+
+#include "game/audio/MusicBundleAddress.h"
+
+#include "framework/audio/AudioManager.h"
+#include "framework/audio/ManagedAudio.h"
+#include "framework/core/GameManagerView.h"
+#include "framework/core/PrefabManager.h"
+#include "framework/core/TimeMaster.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/AssetBundle.h"
+#include "platform/services/AssetBundleRequest.h"
+#include "platform/services/BundleVersion.h"
+#include "platform/services/Log.h"
+#include "platform/services/NetworkReachability.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/PollUntilDone.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace Tovanel::ILVO {
+
+using Framework::AudioManager;
+using Framework::ManagedAudio;
+
+namespace {
+
+// The game manager starts the music right after the particle manager.
+[[maybe_unused]] const bool kFactoryRegistered = [] {
+    Framework::GameExtensions::Instance().musicManager =
+        [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::ILevelMusic> {
+        Framework::PrefabManager* registry = Framework::PrefabManager::Instance();
+        if (!registry) {
+            Platform::Log::Error("MusicManager: no PrefabManager, so no base music and no level music");
+            return nullptr;
+        }
+        return std::make_shared<MusicManager>(registry->baseAudio, manager.GetTransform(),
+                                              GameMusicBundleSource(registry->assetBundleURL));
+    };
+    return true;
+}();
+
+bool IsFileAddress(const std::string& address) {
+    constexpr std::string_view kScheme = "file://";
+    if (address.size() < kScheme.size()) return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+    return true;
+}
+
+std::shared_ptr<Platform::AudioMixerGroup> RegistryGroup(bool vocals) {
+    Framework::PrefabManager* registry = Framework::PrefabManager::Instance();
+    if (!registry) return nullptr;
+    return vocals ? registry->vocalsMixer : registry->musicMixer;
+}
+} // namespace
+
+MusicManager::MusicManager(std::shared_ptr<Platform::AudioClip> baseClip, Platform::Transform& parent,
+                           MusicBundleSource bundleSource)
+    : audioParent(&parent), source(std::move(bundleSource)), cache(source.cacheFolder) {
+    baseMusic = Platform::Handle<ManagedAudio>(
+        &AudioManager::RequestAudio(std::move(baseClip), audioParent, true, 1.0f, RegistryGroup(false)));
+    Framework::TimeMaster* master = Framework::TimeMaster::Instance();
+    if (!master) {
+        Platform::Log::Error(
+            "MusicManager: no frame dispatcher to fetch the music bundle with; levels play the base music");
+        bundleLoadDone = true;
+        return;
+    }
+    loadRoutine = master->RunCoroutine(LoadBundleAudio());
+}
+
+MusicManager::~MusicManager() {
+    // The routine refers to this object; abandoning it also cancels a download in flight.
+    if (Framework::TimeMaster* master = Framework::TimeMaster::Instance()) master->StopRoutine(loadRoutine);
+}
+
+ManagedAudio* MusicManager::BaseMusic() const { return baseMusic.Get(); }
+ManagedAudio* MusicManager::CurrentMusic() const { return currentMusic.Get(); }
+ManagedAudio* MusicManager::CurrentVocals() const { return currentVocals.Get(); }
+
+Platform::Routine MusicManager::LoadBundleAudio() {
+    const std::string name = source.bundleName;
+    const std::string address = source.baseUrl + name;
+    const bool cached = CheckForCachedBundle(name);
+    Platform::Log::Info("=== Start loading music ===");
+    if (!cached && Platform::GetNetworkReachability() != Platform::NetworkReachability::LocalNetwork) {
+        Platform::NextFrame oneFrame;
+        co_await oneFrame;
+    }
+
+    const std::string stored = Platform::Services().Preferences().GetString(cachePrefName);
+    std::string parseError;
+    std::optional<Platform::BundleVersion> version = Platform::BundleVersion::Parse(stored, parseError);
+    if (!version) {
+        Platform::Log::Warning("Preference \"" + cachePrefName + "\": " + parseError + "; asking for the newest music");
+        version = Platform::BundleVersion();
+    }
+
+    // The installed bundle is read afresh on every start: a stored version would keep the music
+    // of an older installation from the cache for good, and reading a local file costs nothing.
+    if (IsFileAddress(address)) version = Platform::BundleVersion();
+
+    Platform::AssetBundleRequestDef def;
+    def.url = address;
+    def.version = *version;
+    def.checksum = 0;
+    def.options = source.requestOptions;
+    // Owned by this frame, so that abandoning the routine disposes of it and stops the download.
+    auto request = std::make_unique<Platform::AssetBundleRequest>(def, cache);
+    auto untilDone = Platform::PollUntilDone(*request);
+    co_await untilDone;
+
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        Platform::Log::Info(request->Error());
+    } else {
+        std::unique_ptr<Platform::AssetBundle> bundle = request->TakeBundle();
+        musicBundle = std::shared_ptr<Platform::AssetBundle>(std::move(bundle));
+        if (musicBundle) {
+            Platform::Log::Warning("=== Music successfully loaded ===");
+        } else {
+            Platform::Log::Warning("=== Tried to load music, but failed ===");
+        }
+    }
+    // The vocals clips travel in the music bundle.
+    vocalsBundle = musicBundle;
+    request.reset();
+    CheckForCachedBundle(name);
+    bundleLoadDone = true;
+}
+
+bool MusicManager::CheckForCachedBundle(const std::string& urlToCheck) {
+    const std::vector<Platform::BundleVersion> versions = cache.GetCachedVersions(urlToCheck);
+    Platform::Log::Warning("Cached hashes: " + std::to_string(versions.size()));
+    bool found = false;
+    for (const Platform::BundleVersion& version : versions) {
+        if (!cache.IsCached(urlToCheck, version)) continue;
+        Platform::Log::Info("Found in Cache: " + urlToCheck);
+        Platform::Services().Preferences().SetString(cachePrefName, version.ToString());
+        found = true;
+    }
+    return found;
+}
+
+std::shared_ptr<Platform::AudioClip> MusicManager::GetClipFromBundle(const Platform::AssetBundle* targetBundle,
+                                                                     const std::string& clipName) {
+    if (!targetBundle || clipName.empty()) return nullptr;
+    if (!targetBundle->Contains(clipName)) {
+        Platform::Log::Warning("The music bundle has no clip named '" + clipName + "'");
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<Platform::AudioClip> clip = Platform::AudioClip::FromBundle(*targetBundle, clipName, error);
+    if (!clip) Platform::Log::Warning(error);
+    return clip;
+}
+
+void MusicManager::StartLevelAudio(const std::string& newMusic, const std::string& newVocals) {
+    Platform::Log::Info("START LEVEL AUDIO");
+    if (currentMusic || currentVocals) StopLevelAudio();
+    if (musicBundle) {
+        if (std::shared_ptr<Platform::AudioClip> clip = GetClipFromBundle(musicBundle.get(), newMusic)) {
+            if (ManagedAudio* base = baseMusic.Get()) base->SetVolume(0.0f, true, kFadeSeconds);
+            currentMusicClip = clip;
+            ManagedAudio& track =
+                AudioManager::RequestAudio(std::move(clip), audioParent, true, 0.0f, RegistryGroup(false));
+            currentMusic = Platform::Handle<ManagedAudio>(&track);
+            track.SetVolume(1.0f, true, kFadeSeconds);
+            Platform::Log::Info("Level music '" + newMusic + "' fades in");
+        }
+    }
+    if (vocalsBundle) {
+        if (std::shared_ptr<Platform::AudioClip> clip = GetClipFromBundle(vocalsBundle.get(), newVocals)) {
+            currentVocalsClip = clip;
+            ManagedAudio& track =
+                AudioManager::RequestAudio(std::move(clip), audioParent, false, 0.0f, RegistryGroup(true));
+            currentVocals = Platform::Handle<ManagedAudio>(&track);
+            track.SetVolume(1.0f, true, kFadeSeconds);
+        }
+    }
+}
+
+void MusicManager::FadeOutAndDestroy(Platform::Handle<ManagedAudio>& track,
+                                     std::shared_ptr<Platform::AudioClip>& clip) {
+    ManagedAudio* audio = track.Get();
+    const std::shared_ptr<Platform::AudioClip> ours = std::move(clip);
+    track = {};
+    clip = nullptr;
+    if (!audio) return;
+    const auto& used = AudioManager::usedAudioSources;
+    const bool inUse = std::find(used.begin(), used.end(), audio) != used.end();
+    if (!inUse || audio->AudioSource()->GetClip() != ours) return;
+    audio->SetVolume(0.0f, true, kFadeSeconds);
+    Framework::TimeMaster* master = Framework::TimeMaster::Instance();
+    if (!master) {
+        audio->GetEngine().Destroy(audio->GetGameObject());
+        return;
+    }
+    master->RunCoroutine(DestroyAfter(Platform::Handle<ManagedAudio>(audio), kFadeSeconds));
+}
+
+Platform::Routine MusicManager::DestroyAfter(Platform::Handle<ManagedAudio> track, float seconds) {
+    Platform::WaitSeconds wait(seconds);
+    co_await wait;
+    if (ManagedAudio* audio = track.Get()) audio->GetEngine().Destroy(audio->GetGameObject());
+}
+
+void MusicManager::StopLevelAudio() {
+    FadeOutAndDestroy(currentMusic, currentMusicClip);
+    FadeOutAndDestroy(currentVocals, currentVocalsClip);
+    if (ManagedAudio* base = baseMusic.Get()) base->SetVolume(1.0f, true, kFadeSeconds);
+    Platform::Log::Info("STOP LEVEL AUDIO");
+}
+
+} // namespace Tovanel::ILVO

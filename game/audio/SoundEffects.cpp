@@ -1,0 +1,65 @@
+#include "game/audio/SoundEffects.h"
+
+#include "game/input/InputManager.h"
+#include "game/puzzle/LevelManager.h"
+
+#include "framework/audio/AudioManager.h"
+#include "framework/core/GameManagerView.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/content/Registration.h"
+#include "platform/engine/Transform.h"
+
+namespace Tovanel::ILVO {
+namespace {
+const Platform::ComponentRegistration<SoundEffects> kReg("SoundEffects");
+} // namespace
+
+void SoundEffects::Describe(Platform::Fields<SoundEffects>& f) {
+    f.Field("pickUp", &SoundEffects::pickUp)
+        .Field("goalReached", &SoundEffects::goalReached)
+        .Field("cardPulled", &SoundEffects::cardPulled)
+        .Field("levelCleared", &SoundEffects::levelCleared)
+        .Field("output", &SoundEffects::output)
+        .Field("volume", &SoundEffects::volume);
+}
+
+void SoundEffects::OnEnable() {
+    QuestObjectView::OnStateChanged.Add<&SoundEffects::OnStateChanged>(this);
+    LevelManager::OnLevelCleared.Add<&SoundEffects::OnLevelCleared>(this);
+    lastHeld = HeldNow();
+    RegisterUpdate();
+}
+
+void SoundEffects::OnDisable() {
+    QuestObjectView::OnStateChanged.Forget(this);
+    LevelManager::OnLevelCleared.Forget(this);
+    UnregisterUpdate();
+}
+
+IQuestObject* SoundEffects::HeldNow() {
+    Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
+    if (!manager || !manager->InputManager()) return nullptr;
+    return static_cast<InputManager*>(manager->InputManager().get())->HeldObject();
+}
+
+void SoundEffects::OnUpdate() {
+    // The input manager has no pick-up event; a newly held object is one.
+    IQuestObject* held = HeldNow();
+    if (held && held != lastHeld) Play(dynamic_cast<QuestObjectView*>(held) ? pickUp : cardPulled);
+    lastHeld = held;
+}
+
+void SoundEffects::OnStateChanged(const void* /*sender*/, const QuestObjectView::StateChangedArgs& e) {
+    if (e.Value2().first) Play(goalReached);
+}
+
+void SoundEffects::OnLevelCleared() { Play(levelCleared); }
+
+void SoundEffects::Play(const std::shared_ptr<Platform::AudioClip>& clip) const {
+    if (!clip) return;
+    Framework::AudioManager::RequestAudio(clip, &GetTransform(), false, volume, output);
+}
+
+} // namespace Tovanel::ILVO
