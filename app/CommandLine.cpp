@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <limits>
 
 namespace Ilvo::App {
@@ -69,9 +70,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--scene") {
             if (const std::string* v = value("a scene name")) o.scene = *v;
         } else if (flag == "--data-dir") {
-            if (const std::string* v = value("a folder")) o.dataDir = *v;
+            // An empty folder name would silently fall back to the player's own data folder.
+            const std::string* v = value("a folder");
+            if (v && v->empty()) r.error = "--data-dir needs a folder, got an empty name";
+            if (v && r.error.empty()) o.dataDir = *v;
         } else if (flag == "--replay") {
-            if (const std::string* v = value("a replay file")) o.replayFile = *v;
+            const std::string* v = value("a replay file");
+            std::error_code ec;
+            if (v && v->empty()) r.error = "--replay needs a replay file, got an empty name";
+            if (v && r.error.empty() && std::filesystem::is_directory(*v, ec)) {
+                r.error = "--replay needs a replay file, \"" + *v + "\" is a folder";
+            }
+            if (v && r.error.empty()) o.replayFile = *v;
         } else if (flag == "--screenshot") {
             if (const std::string* v = value("a PNG file name")) o.screenshot = *v;
         } else {
@@ -88,14 +98,18 @@ std::string UsageText() {
            "  --headless          play without a window (fixed 1/60 s frames, as fast as possible)\n"
            "  --frames N          stop after N frames\n"
            "  --scene NAME        start in the scene NAME instead of the boot scene\n"
-           "  --level N           start the level whose index is N\n"
+           "  --level N           start the level numbered N at its story (0: the tutorial); with\n"
+           "                      --replay, in play (the replay's frame 1 is its first frame)\n"
            "  --continue          continue the game as the menu's play button does\n"
            "  --data-dir DIR      keep the save file, settings and logs in DIR\n"
            "  --seed N            seed the shared random generator\n"
            "  --replay FILE       play back the touches and keys recorded in FILE\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE\n"
            "  --window WxH        window size in pixels (default: 9:16 fitted to the screen)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "keys while playing:\n"
+           "  Escape              back: closes a panel, leaves a screen (the phone's back button)\n"
+           "  F12                 shows or hides the on-screen log (a developer aid)\n";
 }
 
 } // namespace Ilvo::App

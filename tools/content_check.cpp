@@ -31,6 +31,23 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& folder) {
     return out;
 }
 
+// Reads the localisation table as the game does; every warning of the reader and of the
+// translation table (a cell left open, a lost last line, a repeated key...) is an error here.
+void CheckLocalizationTable(const std::filesystem::path& root, Platform::ContentReport& report) {
+    const std::filesystem::path table = root / "Localization.csv";
+    if (!std::filesystem::is_regular_file(table)) {
+        report.Add("Localization.csv", "", "missing file");
+        return;
+    }
+    const std::uint64_t listener = Platform::Log::AddListener(
+        [&report](const std::string& message, const std::string&, Platform::LogType type) {
+            if (type != Platform::LogType::Info) report.AddFormatted("Localization.csv: " + message);
+        });
+    Tovanel::Framework::CSVReader reader;
+    if (reader.LoadFromFile(table)) (void)Tovanel::Framework::LocalizationTable().SetupLocalizations(reader);
+    Platform::Log::RemoveListener(listener);
+}
+
 // Every level of the catalogue must be playable whole: scene, card, artist, music and texts.
 void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::path& root, Platform::ContentReport& report) {
     const std::string path = "assets/AllLevels.json";
@@ -67,7 +84,7 @@ int main(int argc, char** argv) {
     if (argc == 3) db.AddOverlayRoot(argv[2]);
 
     Platform::ContentReport report;
-    (void)db.Project();
+    db.CheckProject(report);
     int files = 0;
     for (const auto& name : db.SceneNames()) {
         db.CheckScene(name, report);
@@ -92,6 +109,8 @@ int main(int argc, char** argv) {
         (void)db.LoadDataAsset("assets/" + file, report);
         ++files;
     }
+    CheckLocalizationTable(root, report);
+    ++files;
     CheckLevelCatalogue(db, root, report);
     for (const auto& e : report.Errors()) std::printf("%s\n", e.c_str());
     std::printf("content_check: %d files, %zu errors\n", files, report.Errors().size());

@@ -8,7 +8,7 @@ const Platform::AssetRegistration<LevelContainer> kReg("LevelContainer");
 } // namespace
 
 void LevelContainer::Describe(Platform::Fields<LevelContainer>& f) {
-    f.Field("sceneName", &LevelContainer::sceneName)
+    f.SceneName("sceneName", &LevelContainer::sceneName)
         .Field("cardPreview", &LevelContainer::cardPreview)
         .Field("artistName", &LevelContainer::artistName)
         .Field("levelIndex", &LevelContainer::levelIndex)

@@ -57,6 +57,8 @@ void SaveLoadManager::SetContinueLevel(const Framework::ILevel& levelContainer, 
 
 void SaveLoadManager::Save() {
     const std::filesystem::path path = FilePath();
+    if (holdingUnreadableFile && !ResolveUnreadableFile(path))
+        return;
     const std::string bytes = Platform::WriteNrbfProgress(gameData.ToRecord(), GameData::FileNames());
     std::string error;
     if (!Platform::WriteFileAtomic(path, bytes, error))
@@ -75,37 +77,115 @@ void SaveLoadManager::UnlockLevel(Framework::ILevel& levelContainer) {
 }
 
 void SaveLoadManager::Clear() {
+    // The player asked to forget all progress, that of an unreadable file included.
+    holdingUnreadableFile = false;
     gameData = GameData();
     LoadIntoLevelContainers();
     Save();
 }
 
-void SaveLoadManager::LoadFile() {
-    const std::filesystem::path path = FilePath();
+SaveLoadManager::ReadOutcome SaveLoadManager::ReadFile(const std::filesystem::path& path, GameData& into,
+                                                        std::string& reason) const {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (ec) {
-        // The file may be there; do not start over on top of it as if it were not.
-        SetAsideDamagedFile(path, ec.message());
-        return;
+        // The file may be there; it is not known to be damaged.
+        reason = ec.message();
+        return ReadOutcome::Unreadable;
     }
-    if (!exists) {
-        Platform::Log::Warning("No save file so far");
-        return;
-    }
-    std::string error;
-    std::optional<std::string> bytes = Platform::ReadWholeFile(path, error);
-    if (!bytes) {
-        SetAsideDamagedFile(path, error);
-        return;
-    }
+    if (!exists)
+        return ReadOutcome::Missing;
+    std::optional<std::string> bytes = Platform::ReadWholeFile(path, reason);
+    if (!bytes)
+        return ReadOutcome::Unreadable;
     Platform::NrbfReadResult result = Platform::ReadNrbfProgress(*bytes, GameData::FileNames());
     if (!result) {
-        SetAsideDamagedFile(path, result.error);
+        reason = result.error;
+        return ReadOutcome::Damaged;
+    }
+    into = GameData::FromRecord(*result.record);
+    return ReadOutcome::Loaded;
+}
+
+void SaveLoadManager::LoadFile() {
+    const std::filesystem::path path = FilePath();
+    std::string reason;
+    GameData loaded;
+    switch (ReadFile(path, loaded, reason)) {
+    case ReadOutcome::Missing:
+        holdingUnreadableFile = false;
+        Platform::Log::Warning("No save file so far");
+        return;
+    case ReadOutcome::Unreadable:
+        holdingUnreadableFile = true;
+        gameData = GameData();
+        Platform::Log::Error("Save file " + path.string() + " cannot be read (" + reason +
+                             "); it is kept as it is and this session's progress stays in memory until it can be read");
+        return;
+    case ReadOutcome::Damaged:
+        holdingUnreadableFile = false;
+        SetAsideDamagedFile(path, reason);
+        return;
+    case ReadOutcome::Loaded:
+        holdingUnreadableFile = false;
+        gameData = std::move(loaded);
+        LoadIntoLevelContainers();
         return;
     }
-    gameData = GameData::FromRecord(*result.record);
-    LoadIntoLevelContainers();
+}
+
+bool SaveLoadManager::ResolveUnreadableFile(const std::filesystem::path& path) {
+    std::string reason;
+    GameData held;
+    switch (ReadFile(path, held, reason)) {
+    case ReadOutcome::Missing:
+        holdingUnreadableFile = false;
+        return true;
+    case ReadOutcome::Damaged:
+        holdingUnreadableFile = false;
+        SetAsideDamagedFile(path, reason);
+        return true;
+    case ReadOutcome::Loaded: {
+        // The file's progress comes first, then what this session added; the continue point is
+        // the session's when it has one.
+        holdingUnreadableFile = false;
+        const GameData session = gameData;
+        gameData = std::move(held);
+        for (std::int32_t level : session.levelUnlocks) {
+            if (!gameData.levelUnlocks.Contains(level))
+                gameData.levelUnlocks.Add(level);
+        }
+        if (session.continueIndex != -1)
+            gameData.continueIndex = session.continueIndex;
+        LoadIntoLevelContainers();
+        Platform::Log::Info("Save file " + path.string() + " can be read again; its progress joins this session's");
+        return true;
+    }
+    case ReadOutcome::Unreadable:
+        if (UnlocksWholeCatalogue()) {
+            holdingUnreadableFile = false;
+            Platform::Log::Warning("Save file " + path.string() + " still cannot be read (" + reason +
+                                   "); replacing it, since every level is now unlocked");
+            return true;
+        }
+        Platform::Log::Error("Save file " + path.string() + " still cannot be read (" + reason +
+                             "); it is not overwritten and the progress stays in memory");
+        return false;
+    }
+    return false;
+}
+
+bool SaveLoadManager::UnlocksWholeCatalogue() const {
+    Framework::PrefabManager* registry = Framework::PrefabManager::Instance();
+    Framework::ILevelCatalogue* catalogue = registry ? registry->allLevelsObject.get() : nullptr;
+    if (!catalogue || catalogue->LevelCount() == 0)
+        return false;
+    for (int i = 0; i < catalogue->LevelCount(); ++i) {
+        std::shared_ptr<Framework::ILevel> level = catalogue->LevelAt(i);
+        if (level && !gameData.levelUnlocks.Contains(level->LevelIndex()))
+            return false;
+    }
+    return true;
 }
 
 void SaveLoadManager::SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason) {

@@ -16,8 +16,13 @@ namespace Tovanel::ILVO {
 /// PrefabManager; only the regular levels are touched, never the tutorial.
 ///
 /// The file is replaced atomically, so an interrupted write leaves the previous progress. A file
-/// that cannot be read is logged, moved aside to `save.dat.damaged` and the game starts as on a
-/// first start; a failed write is logged and the progress stays in memory. Main thread only.
+/// that was read whole and is not a progress record is logged, moved aside to `save.dat.damaged`
+/// and the game starts as on a first start. A file that cannot be read at all (an I/O error, a
+/// permission refused) may still hold good progress: it is kept untouched, the game plays with
+/// the progress in memory, and a save first tries the file again. When it reads, its progress
+/// joins the session's; while it does not, it is only replaced once the session's progress
+/// unlocks every level of the catalogue (then it holds all the file could have held). A failed
+/// write is logged and the progress stays in memory. Main thread only.
 class SaveLoadManager final : public Framework::IProgressStore {
 public:
     static constexpr const char* kFileName = "save.dat";
@@ -47,12 +52,21 @@ public:
 
     /// Where the save file lives: the data folder's `save.dat`.
     [[nodiscard]] static std::filesystem::path FilePath();
+    /// True while a save file that could not be read is kept untouched.
+    [[nodiscard]] bool IsHoldingUnreadableFile() const { return holdingUnreadableFile; }
 
 private:
+    enum class ReadOutcome { Missing, Loaded, Damaged, Unreadable };
+
+    ReadOutcome ReadFile(const std::filesystem::path& path, GameData& into, std::string& reason) const;
+    /// Before a write over a file that could not be read: true when the write may go ahead.
+    bool ResolveUnreadableFile(const std::filesystem::path& path);
+    [[nodiscard]] bool UnlocksWholeCatalogue() const;
     void LoadIntoLevelContainers();
     void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason);
 
     GameData gameData;
+    bool holdingUnreadableFile = false;
 };
 
 } // namespace Tovanel::ILVO

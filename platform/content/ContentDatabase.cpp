@@ -1,5 +1,6 @@
 #include "platform/content/ContentDatabase.h"
 
+#include "platform/content/ContentJson.h"
 #include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
 #include "platform/content/TypeRegistry.h"
@@ -105,7 +106,8 @@ private:
         if (j.contains("scale")) {
             const auto& s = j["scale"];
             if (s.is_number()) {
-                float f = s.get<float>();
+                float f = 1.0f;
+                ReadValue(s, f, ctx_, ptr + "/scale");
                 t.SetLocalScale({f, f, f});
             } else {
                 Vec3 v = Vec3::One();
@@ -259,11 +261,51 @@ const nlohmann::json& ContentDatabase::Project() {
     return *project_;
 }
 
+std::string ContentDatabase::ProjectText(const std::string& key, const std::string& fallback) {
+    const auto& project = Project();
+    auto it = project.find(key);
+    if (it == project.end()) return fallback;
+    if (!it->is_string()) {
+        Log::Error("project.json: " + JsonPointerChild("", key) + ": " + Expected("a text", *it) + "; using \"" +
+                   fallback + "\"");
+        return fallback;
+    }
+    return it->get<std::string>();
+}
+
+void ContentDatabase::CheckProject(ContentReport& report) {
+    if (!std::filesystem::exists(root_ / "project.json")) return;
+    auto j = ReadJson("project.json", report);
+    if (!j) return;
+    if (!j->is_object()) return report.Add("project.json", "", Expected("an object", *j));
+    if (auto boot = j->find("bootScene"); boot != j->end()) {
+        if (!boot->is_string()) {
+            report.Add("project.json", "/bootScene", Expected("a scene name", *boot));
+        } else if (!HasScene(boot->get<std::string>())) {
+            report.Add("project.json", "/bootScene", "no scene \"" + boot->get<std::string>() + "\"");
+        }
+    }
+    if (auto layers = j->find("layers"); layers != j->end()) {
+        if (!layers->is_object()) {
+            report.Add("project.json", "/layers", Expected("an object of layer numbers", *layers));
+        } else {
+            for (auto it = layers->begin(); it != layers->end(); ++it) {
+                const auto& v = it.value();
+                if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() >= kLayerCount) {
+                    report.Add("project.json", JsonPointerChild("/layers", it.key()),
+                               "an object layer 0-" + std::to_string(kLayerCount - 1) + " expected, got " + v.dump());
+                }
+            }
+        }
+    }
+}
+
 int ContentDatabase::LayerByName(const std::string& name) {
     static const std::map<std::string, int> kBuiltIn = {{"Default", 0}, {"UI", 5}};
     const auto& project = Project();
     if (project.contains("layers") && project["layers"].is_object() && project["layers"].contains(name) &&
-        project["layers"][name].is_number_integer()) {
+        project["layers"][name].is_number_integer() && project["layers"][name].get<std::int64_t>() >= 0 &&
+        project["layers"][name].get<std::int64_t>() < kLayerCount) {
         return project["layers"][name].get<int>();
     }
     auto it = kBuiltIn.find(name);
@@ -297,12 +339,7 @@ std::optional<nlohmann::json> ContentDatabase::ReadJson(const std::string& path,
         report.Add(path, "", "missing file");
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        report.Add(path, "", std::string("not valid JSON: ") + e.what());
-        return std::nullopt;
-    }
+    return ParseContentJson(*text, path, report);
 }
 
 bool ContentDatabase::HasScene(const std::string& name) const {
@@ -344,11 +381,18 @@ bool ContentDatabase::BuildScene(Engine& engine, Scene& into, std::vector<Compon
     std::string file = "scenes/" + into.Name() + ".json";
     ContentReport report;
     auto json = ReadJson(file, report);
-    if (json && (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array())) {
-        report.Add(file, "", "a scene {\"objects\": [...]} expected");
-    }
-    if (report.HasErrors()) {
+    if (!json) {
         error = report.Text();
+        return false;
+    }
+    return BuildSceneJson(*json, file, into, created, error);
+}
+
+bool ContentDatabase::BuildSceneJson(const nlohmann::json& json, const std::string& file, Scene& into,
+                                     std::vector<Component*>& created, std::string& error) {
+    ContentReport report;
+    if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+        error = file + ": /: a scene {\"objects\": [...]} expected";
         return false;
     }
     // All objects of the file share one reference table, so build them as one tree pass each
@@ -357,7 +401,7 @@ bool ContentDatabase::BuildScene(Engine& engine, Scene& into, std::vector<Compon
     ctx.objectRefsAllowed = true;
     ctx.strictAssets = strictAssets_;
     TreeBuilder builder(engine_, *this, into, ctx);
-    nlohmann::json wrapper = {{"name", "__scene__"}, {"children", (*json)["objects"]}};
+    nlohmann::json wrapper = {{"name", "__scene__"}, {"children", json["objects"]}};
     GameObject* holder = builder.Build(wrapper, nullptr, "");
     if (report.HasErrors()) {
         if (holder) engine_.DestroyImmediate(*holder);

@@ -42,6 +42,12 @@ public:
 
     /// content/project.json (an empty object when missing; errors are logged once).
     [[nodiscard]] const nlohmann::json& Project();
+    /// A text setting of project.json; the fallback when it is missing, and also (with an error
+    /// logged) when it holds something else than a text.
+    [[nodiscard]] std::string ProjectText(const std::string& key, const std::string& fallback);
+    /// Every error of project.json: syntax, and the kinds of the settings this layer reads
+    /// ("bootScene" names an existing scene, "layers" maps names to 0-31).
+    void CheckProject(ContentReport& report);
     /// The object layer a name stands for (project.json "layers"), or -1.
     [[nodiscard]] int LayerByName(const std::string& name);
 
@@ -56,6 +62,10 @@ public:
     [[nodiscard]] bool BuildScene(Engine& engine, Scene& into, std::vector<Component*>& created,
                                   std::string& error) override;
     [[nodiscard]] std::vector<std::string> SceneNames() const;
+    /// Builds a parsed scene document ({"objects": [...]}) of `file` into a scene, as a scene load
+    /// does; false with every error of the document in `error`.
+    [[nodiscard]] bool BuildSceneJson(const nlohmann::json& json, const std::string& file, Scene& into,
+                                      std::vector<Component*>& created, std::string& error);
 
     /// An asset of a registered C++ type, loaded once per path; nullptr and error on failure.
     [[nodiscard]] std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, std::string& error);
@@ -70,6 +80,22 @@ public:
     void SetStrictAssets(bool strict) { strictAssets_ = strict; }
     /// Drops cached assets (a test or a tool reading changed files).
     void ClearCache() { cache_.clear(); }
+
+    // Asset lifetime (ContentLifetime.cpp). A scene load first decodes the pictures its file
+    // names on worker threads and is built when they are ready; after it replaced the old
+    // scenes, cached assets nothing refers to are dropped and sprites that were not drawn in
+    // the last frames give their pixels back (a later draw decodes them again).
+    enum class PreloadMode {
+        None,             // nothing is drawn: pictures are decoded only if something draws them
+        WaitAcrossFrames, // frames go on (behind the loading cover) until the pictures are ready
+        BlockAtLoad,      // fixed-step runs: the load frame waits, so loads end on the same frame
+    };
+    void SetPreloadMode(PreloadMode mode) { preloadMode_ = mode; }
+    [[nodiscard]] PreloadMode GetPreloadMode() const { return preloadMode_; }
+    [[nodiscard]] bool PrepareScene(const std::string& name) override;
+    void ScenesReplaced() override;
+    /// Drops what nothing uses (as after a scene load); returns the number of assets dropped.
+    std::size_t ReleaseUnused();
 
     /// Builds a template's objects under parent (scene root when null) at a world position and
     /// rotation and runs their creation hooks; nullptr (with an error logged) when it is broken.
@@ -89,6 +115,17 @@ private:
     bool strictAssets_ = false;
     std::set<std::string> loadingDataAssets_; // guards against assets that refer back to themselves
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
+    struct ScenePreload {
+        std::uint64_t generation = 0;
+        std::vector<std::filesystem::path> pictures;
+        std::vector<std::shared_ptr<const class Image>> decoded; // handed to the renderer
+        int waitedFrames = 0;
+    };
+    // The pictures of the last completed load, kept until its scene has drawn them once.
+    std::vector<std::shared_ptr<const class Image>> lastPreloaded_;
+    std::map<std::string, ScenePreload> preloads_;
+    std::uint64_t preloadGeneration_ = 0;
+    PreloadMode preloadMode_ = PreloadMode::None;
 };
 
 /// Instantiates through the current engine's content database.

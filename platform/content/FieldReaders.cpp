@@ -4,7 +4,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace Platform {
 
@@ -21,7 +24,11 @@ void ReadValue(const nlohmann::json& j, bool& out, BindContext& ctx, const std::
 
 void ReadValue(const nlohmann::json& j, float& out, BindContext& ctx, const std::string& ptr) {
     if (!j.is_number()) return ctx.Error(ptr, Expected("a number", j));
-    out = j.get<float>();
+    const double v = j.get<double>();
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        return ctx.Error(ptr, "number " + j.dump() + " is beyond the range of a float");
+    }
+    out = static_cast<float>(v);
 }
 
 void ReadValue(const nlohmann::json& j, double& out, BindContext& ctx, const std::string& ptr) {
@@ -34,6 +41,15 @@ void ReadValue(const nlohmann::json& j, std::string& out, BindContext& ctx, cons
     out = j.get<std::string>();
 }
 
+void ReadSceneName(const nlohmann::json& j, std::string& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.is_string()) return ctx.Error(ptr, Expected("a scene name", j));
+    std::string name = j.get<std::string>();
+    if (ctx.database && !ctx.database->HasScene(name)) {
+        ctx.AssetProblem(ptr, "no scene \"" + name + "\" (scenes/" + name + ".json does not exist)");
+    }
+    out = std::move(name);
+}
+
 namespace {
 bool ReadFloats(const nlohmann::json& j, std::size_t minCount, std::size_t maxCount, float* out, BindContext& ctx,
                 const std::string& ptr, const char* what) {
@@ -42,11 +58,9 @@ bool ReadFloats(const nlohmann::json& j, std::size_t minCount, std::size_t maxCo
         return false;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error(ptr + "/" + std::to_string(i), Expected("a number", j[i]));
-            return false;
-        }
-        out[i] = j[i].get<float>();
+        std::size_t before = ctx.report.Errors().size();
+        ReadValue(j[i], out[i], ctx, ptr + "/" + std::to_string(i));
+        if (ctx.report.Errors().size() != before) return false;
     }
     return true;
 }
@@ -64,7 +78,10 @@ void ReadValue(const nlohmann::json& j, Vec3& out, BindContext& ctx, const std::
 
 void ReadValue(const nlohmann::json& j, Quat& out, BindContext& ctx, const std::string& ptr) {
     if (j.is_number()) {
-        out = Quat::AboutZ(j.get<float>());
+        float degrees = 0;
+        std::size_t before = ctx.report.Errors().size();
+        ReadValue(j, degrees, ctx, ptr);
+        if (ctx.report.Errors().size() == before) out = Quat::AboutZ(degrees);
         return;
     }
     float v[3] = {0, 0, 0};
@@ -179,7 +196,25 @@ bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, Bind
     const auto* values = TypeRegistry::Instance().FindEnum(type);
     const std::string& enumName = TypeRegistry::Instance().EnumName(type);
     if (j.is_number_integer()) {
-        out = j.get<int>();
+        // A number must be one the enumeration has: the game has no meaning for any other.
+        const bool inRange = j.is_number_unsigned()
+                                 ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                 : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                       j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        bool known = inRange && !values;
+        if (inRange && values) {
+            for (const auto& [name, v] : *values) known = known || v == static_cast<int>(j.get<std::int64_t>());
+        }
+        if (!known) {
+            std::string numbers;
+            if (values) {
+                for (const auto& [name, v] : *values) numbers += (numbers.empty() ? "" : ", ") + std::to_string(v);
+            }
+            ctx.Error(ptr, "no " + enumName + " has the number " + j.dump() +
+                               (numbers.empty() ? "" : " (expected one of " + numbers + ")"));
+            return false;
+        }
+        out = static_cast<int>(j.get<std::int64_t>());
         return true;
     }
     if (!j.is_string()) {
@@ -216,6 +251,9 @@ void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, c
     if (!id || id->empty()) {
         if (id) ctx.Error(ptr + "/target", "a handler needs a target");
         return;
+    }
+    if (j.contains("component") && !j["component"].is_string()) {
+        return ctx.Error(ptr + "/component", Expected("a component type name", j["component"]));
     }
     std::string typeName = j.value("component", std::string());
     std::string method = j["method"].get<std::string>();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -49,12 +50,19 @@ void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, c
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 void ReadValue(const nlohmann::json& j, T& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(j.get<std::int64_t>()))) {
+    long double v = 0;
+    if (j.is_number_unsigned()) {
+        v = static_cast<long double>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer()) {
+        v = static_cast<long double>(j.get<std::int64_t>());
+    } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::trunc(j.get<double>()) == j.get<double>()) {
+        // A whole number written as 3.0 or 1e3; kept as long double so that 1e80 is never
+        // converted to a narrower type before its range is checked.
+        v = static_cast<long double>(j.get<double>());
+    } else {
         ctx.Error(ptr, Expected("an integer", j));
         return;
     }
-    long double v = j.is_number_unsigned() ? static_cast<long double>(j.get<std::uint64_t>())
-                                           : static_cast<long double>(j.get<std::int64_t>());
     if (v < static_cast<long double>(std::numeric_limits<T>::min()) ||
         v > static_cast<long double>(std::numeric_limits<T>::max())) {
         ctx.Error(ptr, "integer " + j.dump() + " is out of range");
@@ -62,6 +70,10 @@ void ReadValue(const nlohmann::json& j, T& out, BindContext& ctx, const std::str
     }
     out = static_cast<T>(v);
 }
+
+/// A scene name (content/scenes/<name>.json). A scene that does not exist is an asset problem:
+/// an error for the content checker, a log line for the game.
+void ReadSceneName(const nlohmann::json& j, std::string& out, BindContext& ctx, const std::string& ptr);
 
 /// Reads an enumeration by name (or by its number) through the registry.
 bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, BindContext& ctx, const std::string& ptr);
@@ -157,6 +169,14 @@ public:
     Fields& Field(std::string name, F Owner::*member) {
         entries_.push_back({std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx,
                                                        const std::string& ptr) { ReadValue(j, obj.*member, ctx, ptr); }});
+        return *this;
+    }
+    /// A string field naming a scene that must exist.
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Fields& SceneName(std::string name, std::string Owner::*member) {
+        entries_.push_back({std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx,
+                                                       const std::string& ptr) { ReadSceneName(j, obj.*member, ctx, ptr); }});
         return *this;
     }
     /// A field read through a custom function (for values stored in another shape).

@@ -114,8 +114,8 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::
 
         Event e;
         e.line = lineNo;
-        if (!ParseInt(t[0], e.frame) || e.frame < 1) {
-            fail("expected a frame number (1 or more) first, found '" + t[0].text + "'");
+        if (!ParseInt(t[0], e.frame) || e.frame < 1 || e.frame > kMaxFrame) {
+            fail("expected a frame number (1 to " + std::to_string(kMaxFrame) + ") first, found '" + t[0].text + "'");
             continue;
         }
         sawEvent = true;
@@ -152,7 +152,7 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::
             e.mouse = a->second;
         } else if (verb == "key") {
             static const std::map<std::string, Key> kKeys{
-                {"return", Key::Return}, {"escape", Key::Escape}, {"backspace", Key::Backspace}, {"other", Key::Other}};
+                {"return", Key::Return}, {"escape", Key::Escape}, {"backspace", Key::Backspace}, {"f12", Key::F12}, {"other", Key::Other}};
             auto k = kKeys.find(word(2));
             if (t.size() != 3 || k == kKeys.end()) {
                 fail("expected '<frame> key return|escape|backspace|other'");

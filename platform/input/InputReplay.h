@@ -21,7 +21,7 @@ class Input;
 ///     reference 1080 1920                 optional, before the first event (the default)
 ///     <frame> touch began|moved|ended|canceled <finger> <x> <y>
 ///     <frame> mouse down|up|move <x> <y>  the left button
-///     <frame> key return|escape|backspace|other
+///     <frame> key return|escape|backspace|f12|other
 ///     <frame> text "<characters>"         UTF-8, \" and \\ escaped; also counts as a key press
 ///     <frame> gyro <x> <y> <z>            radians per second; marks the gyroscope present and on
 ///
@@ -38,6 +38,10 @@ public:
     /// one per line, in error.
     [[nodiscard]] static std::optional<InputReplay> Parse(std::string_view text, const std::string& name,
                                                           std::string& error);
+    /// The last frame a replay may name (over 190 days at 60 frames a second), so that a run's
+    /// length (the last frame plus a margin) is always a valid frame count.
+    static constexpr std::uint64_t kMaxFrame = 1'000'000'000;
+
     /// Reads and parses a file (messages name the path).
     [[nodiscard]] static std::optional<InputReplay> Load(const std::filesystem::path& path, std::string& error);
 

@@ -1,5 +1,7 @@
 #include "platform/services/Analytics.h"
 
+#include "platform/services/FileRotation.h"
+
 #include "platform/services/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -93,6 +95,8 @@ void Analytics::CustomEvent(std::string_view name, std::vector<std::pair<std::st
 void Analytics::Append(const std::string& line) {
     // One write() with O_APPEND per event: a crash leaves at most the last line incomplete.
     std::string error;
+    // The file only grows; past its cap it moves to analytics.1.jsonl and a new one starts.
+    RotateWhenFull(filePath, maxFileBytes);
     int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = std::strerror(errno);

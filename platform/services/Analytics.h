@@ -48,10 +48,12 @@ struct AnalyticsEvent {
 /// Records custom events: each becomes one JSON line in `analytics.jsonl` of the data folder,
 /// an info line in the log ("Analytics: LevelTime {"level":3,"time":12.5}") and a call of
 /// every observer. A file that cannot be written gives one warning; events still reach the log
-/// and the observers and the game goes on. Main thread only.
+/// and the observers and the game goes on. The file is capped: once it holds kMaxFileBytes it
+/// moves to `analytics.1.jsonl` (replacing the older copy) and a new file starts. Main thread only.
 class Analytics {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
+    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
 
     /// Told about every event. Observers must not add or remove observers.
     using Observer = std::function<void(const AnalyticsEvent& event)>;
@@ -65,6 +67,9 @@ public:
     /// The file behind the sink; empty when events go to the log only.
     [[nodiscard]] const std::filesystem::path& FilePath() const { return filePath; }
 
+    /// The size at which the file is rotated (tests use small sizes).
+    void SetMaxFileBytes(std::uintmax_t bytes) { maxFileBytes = bytes; }
+
     /// Subscribes an observer; the returned id removes it again.
     [[nodiscard]] std::uint64_t AddObserver(Observer observer);
     void RemoveObserver(std::uint64_t id);
@@ -76,6 +81,7 @@ private:
     std::vector<std::pair<std::uint64_t, Observer>> observers;
     std::uint64_t nextObserverId = 1;
     bool warnedAboutFile = false;
+    std::uintmax_t maxFileBytes = kMaxFileBytes;
 };
 
 } // namespace Platform

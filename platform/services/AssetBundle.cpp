@@ -25,7 +25,18 @@ std::string_view Stem(std::string_view entryName) {
     return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
+std::uint64_t& MaxEntryBytes() {
+    static std::uint64_t bytes = AssetBundle::kMaxEntryBytes;
+    return bytes;
+}
+
+void LogAll(const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) Log::Warning(w);
+}
+
 } // namespace
+
+void AssetBundle::SetMaxEntryBytesForTesting(std::uint64_t bytes) { MaxEntryBytes() = bytes ? bytes : kMaxEntryBytes; }
 
 struct AssetBundle::Archive {
     zip_t* zip = nullptr;
@@ -38,6 +49,14 @@ AssetBundle::AssetBundle() : archive_(std::make_unique<Archive>()) {}
 AssetBundle::~AssetBundle() = default;
 
 std::unique_ptr<AssetBundle> AssetBundle::OpenBytes(std::string bytes, std::string sourceName, std::string& error) {
+    std::vector<std::string> warnings;
+    auto bundle = OpenBytesQuietly(std::move(bytes), std::move(sourceName), error, warnings);
+    LogAll(warnings);
+    return bundle;
+}
+
+std::unique_ptr<AssetBundle> AssetBundle::OpenBytesQuietly(std::string bytes, std::string sourceName,
+                                                           std::string& error, std::vector<std::string>& warnings) {
     // libzip reads zero bytes as an empty archive; for a download that is a failure, not a bundle.
     if (bytes.empty()) {
         error = "bundle " + sourceName + " is not a readable zip archive (no bytes)";
@@ -60,7 +79,7 @@ std::unique_ptr<AssetBundle> AssetBundle::OpenBytes(std::string bytes, std::stri
         return nullptr;
     }
     zip_error_fini(&zipError);
-    if (!bundle->IndexEntries()) {
+    if (!bundle->IndexEntries(warnings)) {
         error = "bundle " + bundle->sourceName_ + " has an unreadable entry list";
         return nullptr;
     }
@@ -81,7 +100,10 @@ std::unique_ptr<AssetBundle> AssetBundle::OpenFile(const std::filesystem::path& 
         error = "bundle " + bundle->sourceName_ + " is not a readable zip archive (" + ZipErrorText(code) + ")";
         return nullptr;
     }
-    if (!bundle->IndexEntries()) {
+    std::vector<std::string> warnings;
+    const bool indexed = bundle->IndexEntries(warnings);
+    LogAll(warnings);
+    if (!indexed) {
         error = "bundle " + bundle->sourceName_ + " has an unreadable entry list";
         return nullptr;
     }
@@ -101,7 +123,7 @@ bool AssetBundle::IsSafeEntryName(std::string_view name) {
     return true;
 }
 
-bool AssetBundle::IndexEntries() {
+bool AssetBundle::IndexEntries(std::vector<std::string>& warnings) {
     zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
     if (count < 0) return false;
     std::unordered_set<std::string> seen;
@@ -111,12 +133,21 @@ bool AssetBundle::IndexEntries() {
         std::string name = raw;
         if (!name.empty() && name.back() == '/') continue; // a folder
         if (!IsSafeEntryName(name)) {
-            Log::Warning("bundle " + sourceName_ + ": ignoring entry '" + name +
-                         "' (entry names may not hold '..', an absolute path or a drive)");
+            warnings.push_back("bundle " + sourceName_ + ": ignoring entry '" + name +
+                               "' (entry names may not hold '..', an absolute path or a drive)");
+            continue;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+            stat.size > MaxEntryBytes()) {
+            warnings.push_back("bundle " + sourceName_ + ": ignoring entry '" + name + "': it declares " +
+                               std::to_string(stat.size) + " bytes, more than the limit of " +
+                               std::to_string(MaxEntryBytes()));
             continue;
         }
         if (!seen.insert(name).second) {
-            Log::Warning("bundle " + sourceName_ + ": ignoring a second entry named '" + name + "'");
+            warnings.push_back("bundle " + sourceName_ + ": ignoring a second entry named '" + name + "'");
             continue;
         }
         names_.push_back(std::move(name));
@@ -156,10 +187,26 @@ std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName) co
         return std::nullopt;
     }
     std::string bytes;
+    const std::uint64_t limit = MaxEntryBytes();
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
+        zip_fclose(file);
+        Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' declares " + std::to_string(stat.size) +
+                     " bytes, more than the limit of " + std::to_string(limit));
+        return std::nullopt;
+    }
     if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(stat.size));
     char buffer[16384];
     zip_int64_t got = 0;
-    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        // The declared size may lie; the data itself is held to the limit as it streams in.
+        if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
+            zip_fclose(file);
+            Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' holds more than the limit of " +
+                         std::to_string(limit) + " bytes");
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
     // A damaged entry (bad checksum, truncated data) shows up as a read error here.
     std::string readError = got < 0 ? zip_file_strerror(file) : "";
     zip_fclose(file);

@@ -12,13 +12,22 @@ namespace Platform {
 
 /// An opened asset bundle: a zip archive of assets by name. Entry names are names, never paths:
 /// entries whose name holds a `..` part, starts with a slash or backslash or names a drive
-/// (`C:`) are left out with a warning when the bundle opens, and folders are skipped.
+/// (`C:`) are left out with a warning when the bundle opens, and folders are skipped. No entry
+/// may hold more than kMaxEntryBytes: one that declares more is left out when the bundle opens,
+/// and one whose data turns out larger while it is read is refused at that point.
 class AssetBundle {
 public:
+    static constexpr std::uint64_t kMaxEntryBytes = 64u * 1024u * 1024u;
+
     /// Opens a bundle from bytes in memory (kept by the bundle). `sourceName` names it in log
     /// lines and errors. Null, with `error` set, when the bytes are not a readable zip archive.
     [[nodiscard]] static std::unique_ptr<AssetBundle> OpenBytes(std::string bytes, std::string sourceName,
                                                                 std::string& error);
+    /// As OpenBytes, but the warnings about left-out entries go to `warnings` instead of the log,
+    /// so that a worker thread can open a bundle.
+    [[nodiscard]] static std::unique_ptr<AssetBundle> OpenBytesQuietly(std::string bytes, std::string sourceName,
+                                                                       std::string& error,
+                                                                       std::vector<std::string>& warnings);
     /// Opens a bundle file; the file stays open while the bundle lives.
     [[nodiscard]] static std::unique_ptr<AssetBundle> OpenFile(const std::filesystem::path& path, std::string& error);
 
@@ -40,11 +49,13 @@ public:
 
     /// True when `name` is acceptable as an entry name (see the class comment).
     [[nodiscard]] static bool IsSafeEntryName(std::string_view name);
+    /// Lowers the entry limit for tests (0 restores kMaxEntryBytes).
+    static void SetMaxEntryBytesForTesting(std::uint64_t bytes);
 
 private:
     struct Archive;
     AssetBundle();
-    [[nodiscard]] bool IndexEntries();
+    [[nodiscard]] bool IndexEntries(std::vector<std::string>& warnings);
 
     std::string sourceName_;
     std::unique_ptr<std::string> bytes_; // the archive reads from these while it is open

@@ -71,7 +71,15 @@ bool AssetBundleCache::Store(std::string_view name, const BundleVersion& version
         error = "cannot create the bundle cache folder " + (folder_ / std::string(name)).string() + ": " + ec.message();
         return false;
     }
-    return WriteFileAtomic(PathOf(name, version), bytes, error);
+    if (!WriteFileAtomic(PathOf(name, version), bytes, error)) return false;
+    // Newest last; the version just written stays even when its time ties with another's.
+    std::vector<BundleVersion> others = GetCachedVersions(name);
+    std::erase(others, version);
+    while (others.size() + 1 > kKeptVersions) {
+        (void)Remove(name, others.front());
+        others.erase(others.begin());
+    }
+    return true;
 }
 
 bool AssetBundleCache::Remove(std::string_view name, const BundleVersion& version) {

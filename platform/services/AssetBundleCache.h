@@ -13,9 +13,14 @@ namespace Platform {
 class AssetBundle;
 
 /// Downloaded asset bundles kept on disk by name and version, as `<folder>/<name>/<version>`
-/// files. Writes are atomic, so a crash leaves either no entry or a whole one. Nothing is evicted.
+/// files. Writes are atomic, so a crash leaves either no entry or a whole one. A name keeps at
+/// most kKeptVersions versions: storing a new one drops the oldest beyond that. The cache may be
+/// used from a worker thread (it holds nothing but its folder).
 class AssetBundleCache {
 public:
+    /// The version just stored and the one before it (which a running game may still use).
+    static constexpr std::size_t kKeptVersions = 2;
+
     /// `folder` is created on the first store (normally a folder inside the data folder).
     explicit AssetBundleCache(std::filesystem::path folder);
 
@@ -27,7 +32,8 @@ public:
     /// Opens a cached bundle; null with `error` when it is not cached or is damaged.
     [[nodiscard]] std::unique_ptr<AssetBundle> Open(std::string_view name, const BundleVersion& version,
                                                     std::string& error) const;
-    /// Stores the bytes of a bundle under its name and version, replacing an older copy.
+    /// Stores the bytes of a bundle under its name and version, replacing an older copy of that
+    /// version, then drops the oldest versions of the name beyond kKeptVersions.
     [[nodiscard]] bool Store(std::string_view name, const BundleVersion& version, std::string_view bytes,
                              std::string& error);
     /// Removes one cached version (a damaged one, say). True when nothing of it is left.

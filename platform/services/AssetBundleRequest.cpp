@@ -10,6 +10,12 @@
 
 namespace Platform {
 
+namespace {
+std::atomic<bool> gFinishOnWorker{true};
+} // namespace
+
+void AssetBundleRequest::SetFinishOnWorkerThread(bool onWorker) { gFinishOnWorker = onWorker; }
+
 std::string BundleNameFromUrl(std::string_view url) {
     std::size_t end = url.find_first_of("?#");
     std::string_view path = url.substr(0, end);
@@ -42,7 +48,19 @@ AssetBundleRequest::AssetBundleRequest(const AssetBundleRequestDef& def, AssetBu
     if (!download_) Fail(AssetBundleResult::InvalidRequest, error);
 }
 
-AssetBundleRequest::~AssetBundleRequest() = default;
+// What the worker hands back: the opened bundle, or why there is none.
+struct AssetBundleRequest::Finished {
+    AssetBundleResult result = AssetBundleResult::Success;
+    std::string error;
+    std::unique_ptr<AssetBundle> bundle;
+    BundleVersion version;
+    std::vector<std::string> warnings;
+};
+
+AssetBundleRequest::~AssetBundleRequest() {
+    // The worker stops between its steps; the future's destructor waits for that.
+    abandon_->store(true);
+}
 
 bool AssetBundleRequest::IsNetworkError() const {
     return result_ == AssetBundleResult::NetworkError || result_ == AssetBundleResult::InvalidRequest ||
@@ -59,6 +77,10 @@ void AssetBundleRequest::Fail(AssetBundleResult result, std::string error) {
 
 void AssetBundleRequest::Poll() {
     if (IsDone()) return;
+    if (finishing_.valid()) {
+        if (finishing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) TakeFinished(*finishing_.get());
+        return;
+    }
     download_->Poll();
     if (download_->IsDone()) FinishDownload();
 }
@@ -73,36 +95,68 @@ void AssetBundleRequest::FinishDownload() {
     }
     std::string bytes = download_->TakeBody();
     download_.reset();
-    if (checksum_ != 0) {
-        std::uint32_t actual = Crc32(bytes);
-        if (actual != checksum_) {
-            Fail(AssetBundleResult::DataError,
-                 fmt::format("bundle from {}: checksum {:08x} differs from the expected {:08x}", url_, actual, checksum_));
-            return;
+    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred, [bytes = std::move(bytes), abandon = abandon_, url = url_,
+                                                 name = name_, version = version_, checksum = checksum_,
+                                                 cache = &cache_]() mutable {
+        // Owned here, so that the body is also freed on the worker and not by the poll that
+        // takes the result.
+        const std::string body = std::move(bytes);
+        auto finished = std::make_shared<Finished>();
+        Finished& out = *finished;
+        if (checksum != 0) {
+            std::uint32_t actual = Crc32(body);
+            if (actual != checksum) {
+                out.result = AssetBundleResult::DataError;
+                out.error = fmt::format("bundle from {}: checksum {:08x} differs from the expected {:08x}", url, actual,
+                                        checksum);
+                return finished;
+            }
         }
-    }
-    std::string error;
-    // Opened from a copy so the original bytes can still be cached once they proved to be a bundle.
-    bundle_ = AssetBundle::OpenBytes(bytes, url_, error);
-    if (!bundle_) {
-        Fail(AssetBundleResult::DataError, error);
+        if (abandon->load()) return finished;
+        // Opened from a copy so the original bytes can still be cached once they proved to be a bundle.
+        out.bundle = AssetBundle::OpenBytesQuietly(body, url, out.error, out.warnings);
+        if (!out.bundle) {
+            out.result = AssetBundleResult::DataError;
+            return finished;
+        }
+        if (abandon->load()) return finished;
+        out.version = version.IsZero() ? BundleVersion(Md5(body)) : version;
+        std::string error;
+        if (!cache->Store(name, out.version, body, error)) {
+            out.warnings.push_back("bundle cache: cannot keep '" + name + "' version " + out.version.ToString() + ": " +
+                                   error);
+        }
+        return finished;
+    });
+    // Deferred work runs here, in this poll.
+    if (!gFinishOnWorker) TakeFinished(*finishing_.get());
+}
+
+void AssetBundleRequest::TakeFinished(Finished& finished) {
+    for (const std::string& w : finished.warnings) Log::Warning(w);
+    if (finished.result != AssetBundleResult::Success) {
+        Fail(finished.result, std::move(finished.error));
         return;
     }
-    if (version_.IsZero()) version_ = BundleVersion(Md5(bytes));
-    if (!cache_.Store(name_, version_, bytes, error)) {
-        Log::Warning("bundle cache: cannot keep '" + name_ + "' version " + version_.ToString() + ": " + error);
-    }
+    bundle_ = std::move(finished.bundle);
+    version_ = finished.version;
     result_ = AssetBundleResult::Success;
 }
 
 void AssetBundleRequest::Cancel() {
     if (IsDone()) return;
+    abandon_->store(true);
     download_.reset();
     Fail(AssetBundleResult::Cancelled, url_ + ": cancelled");
 }
 
 void AssetBundleRequest::WaitForActivity(std::chrono::milliseconds maxWait) {
-    if (!IsDone()) download_->WaitForActivity(maxWait);
+    if (IsDone()) return;
+    if (finishing_.valid()) {
+        finishing_.wait_for(maxWait);
+        return;
+    }
+    download_->WaitForActivity(maxWait);
 }
 
 std::unique_ptr<AssetBundle> AssetBundleRequest::TakeBundle() { return std::move(bundle_); }

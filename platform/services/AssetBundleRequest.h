@@ -3,8 +3,10 @@
 #include "platform/services/BundleVersion.h"
 #include "platform/services/WebRequest.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,9 @@ enum class AssetBundleResult {
 
 /// Fetches one asset bundle through the cache: polled once per frame like WebRequest, and
 /// destroying it before it is done aborts the download. The cache must outlive the request.
+/// Once the bytes are in, the finishing work (checksum, opening the archive, its MD5, the cache
+/// write) runs on a worker thread, so that no poll holds a frame; a later poll hands out the
+/// result on the calling thread. A bundle is cached only after it opened.
 class AssetBundleRequest {
 public:
     AssetBundleRequest(const AssetBundleRequestDef& def, AssetBundleCache& cache);
@@ -69,9 +74,17 @@ public:
     /// Hands out the loaded bundle once; null before success, after a failure or when taken.
     [[nodiscard]] std::unique_ptr<AssetBundle> TakeBundle();
 
+    /// Where the finishing work of later requests runs: on a worker thread (the default, so that
+    /// no frame is held), or in the poll that receives the last bytes. Headless runs step frames
+    /// as fast as they can, without a frame to hold, and want a bundle to complete at the same
+    /// frame on every run, so they finish in the poll.
+    static void SetFinishOnWorkerThread(bool onWorker);
+
 private:
+    struct Finished;
     void Fail(AssetBundleResult result, std::string error);
     void FinishDownload();
+    void TakeFinished(Finished& finished);
 
     AssetBundleCache& cache_;
     std::string url_;
@@ -79,6 +92,8 @@ private:
     BundleVersion version_;
     std::uint32_t checksum_ = 0;
     std::unique_ptr<WebRequest> download_;
+    std::shared_ptr<std::atomic<bool>> abandon_ = std::make_shared<std::atomic<bool>>(false);
+    std::future<std::shared_ptr<Finished>> finishing_;
     std::unique_ptr<AssetBundle> bundle_;
     std::string error_;
     long httpStatus_ = 0;

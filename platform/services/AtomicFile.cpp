@@ -14,9 +14,18 @@ std::function<bool(std::size_t)>& FaultHook() {
     return hook;
 }
 
+std::function<std::string(const std::filesystem::path&)>& ReadFaultHook() {
+    static std::function<std::string(const std::filesystem::path&)> hook;
+    return hook;
+}
+
 constexpr std::size_t kChunkBytes = 4096;
 
 } // namespace
+
+void SetReadFaultForTesting(std::function<std::string(const std::filesystem::path&)> hook) {
+    ReadFaultHook() = std::move(hook);
+}
 
 void SetAtomicWriteFaultForTesting(std::function<bool(std::size_t)> hook) { FaultHook() = std::move(hook); }
 
@@ -61,6 +70,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
+    if (ReadFaultHook()) {
+        std::string injected = ReadFaultHook()(path);
+        if (!injected.empty()) {
+            error = "reading " + path.string() + " failed: " + injected;
+            return std::nullopt;
+        }
+    }
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open " + path.string() + ": " + std::strerror(errno);
@@ -71,9 +87,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
     bool bad = std::ferror(f) != 0;
+    const int readErrno = errno;
     std::fclose(f);
     if (bad) {
-        error = "reading " + path.string() + " failed";
+        error = "reading " + path.string() + " failed: " + std::strerror(readErrno);
         return std::nullopt;
     }
     return data;

@@ -18,6 +18,10 @@ namespace Platform {
 /// Reads a whole file; std::nullopt (and `error`) when it cannot be opened or read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
 
+/// Test seam for read faults (an EIO, a permission refused): while set, every ReadWholeFile first
+/// asks the hook; a non-empty answer makes the read fail with that text.
+void SetReadFaultForTesting(std::function<std::string(const std::filesystem::path& path)> hook);
+
 /// Test seam for crash-safety tests: while set, every chunk of an atomic write first asks the
 /// hook with the number of bytes already written; a false answer makes the write fail there,
 /// as a full disk or a crash would.

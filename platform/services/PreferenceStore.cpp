@@ -54,63 +54,134 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : filePath
     Load();
 }
 
-void PreferenceStore::Load() {
-    values.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath, ec) && !ec)
-        return;
+namespace {
 
+// A damaged file is never replaced by another damaged file: the first free name wins.
+std::filesystem::path FreeDamagedPath(const std::filesystem::path& path) {
+    constexpr int kMaxDamagedCopies = 100;
+    std::filesystem::path first = path;
+    first += ".damaged";
+    std::error_code ec;
+    if (!std::filesystem::exists(first, ec)) return first;
+    for (int n = 2; n <= kMaxDamagedCopies; ++n) {
+        std::filesystem::path candidate = first;
+        candidate += "." + std::to_string(n);
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+PreferenceStore::FileState PreferenceStore::ReadFile(std::map<std::string, Value, std::less<>>& into,
+                                                     std::string& problem) const {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(filePath, ec);
+    if (ec) {
+        problem = ec.message();
+        return FileState::Unreadable;
+    }
+    if (!exists) return FileState::Missing;
     const std::string file = filePath.string();
-    const std::string consequence = "; starting without saved preferences (the file is kept until the next change)";
     std::string error;
     std::optional<std::string> text =
         std::filesystem::is_directory(filePath, ec) ? std::nullopt : ReadWholeFile(filePath, error);
     if (!text) {
-        if (error.empty())
-            error = "it is a folder, not a file";
-        Log::Warning("Preferences: cannot read " + file + " (" + error + ")" + consequence);
-        return;
+        problem = error.empty() ? "it is a folder, not a file" : error;
+        return FileState::Unreadable;
     }
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Warning("Preferences: " + file + " is damaged: " + WithoutExceptionTag(e.what()) + consequence);
-        return;
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers beyond the range of a double (1e400) alike.
+        problem = WithoutExceptionTag(e.what());
+        return FileState::Damaged;
     }
     if (!root.is_object()) {
-        Log::Warning("Preferences: " + file + " is damaged: the top level is " + std::string(root.type_name()) +
-                     ", expected an object" + consequence);
-        return;
+        problem = "the top level is " + std::string(root.type_name()) + ", expected an object";
+        return FileState::Damaged;
     }
     for (auto& [key, entry] : root.items()) {
-        std::string problem;
+        std::string entryProblem;
         if (entry.is_number_unsigned()) {
             auto v = entry.get<std::uint64_t>();
             if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                values[key] = static_cast<int>(v);
+                into[key] = static_cast<int>(v);
             else
-                problem = "integer " + entry.dump() + " does not fit in 32 bits";
+                entryProblem = "integer " + entry.dump() + " does not fit in 32 bits";
         } else if (entry.is_number_integer()) {
             auto v = entry.get<std::int64_t>();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-                values[key] = static_cast<int>(v);
+                into[key] = static_cast<int>(v);
             else
-                problem = "integer " + entry.dump() + " does not fit in 32 bits";
+                entryProblem = "integer " + entry.dump() + " does not fit in 32 bits";
         } else if (entry.is_number_float()) {
             double v = entry.get<double>();
             if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
-                values[key] = static_cast<float>(v);
+                into[key] = static_cast<float>(v);
             else
-                problem = "number " + entry.dump() + " is out of the float range";
+                entryProblem = "number " + entry.dump() + " is out of the float range";
         } else if (entry.is_string()) {
-            values[key] = entry.get<std::string>();
+            into[key] = entry.get<std::string>();
         } else {
-            problem = "expected a number or a string, found " + std::string(entry.type_name());
+            entryProblem = "expected a number or a string, found " + std::string(entry.type_name());
         }
-        if (!problem.empty())
-            Log::Warning("Preferences: " + file + ": " + PointerTo(key) + ": " + problem + "; the entry is ignored");
+        if (!entryProblem.empty())
+            Log::Warning("Preferences: " + file + ": " + PointerTo(key) + ": " + entryProblem + "; the entry is ignored");
     }
+    return FileState::Loaded;
+}
+
+void PreferenceStore::SetAsideDamagedFile(const std::string& problem) {
+    const std::string file = filePath.string();
+    const std::filesystem::path aside = FreeDamagedPath(filePath);
+    std::error_code ec;
+    if (!aside.empty()) std::filesystem::rename(filePath, aside, ec);
+    if (aside.empty() || ec) {
+        Log::Warning("Preferences: " + file + " is damaged: " + problem + "; it could not be moved aside (" +
+                     (aside.empty() ? std::string("no free name left") : ec.message()) +
+                     ") and is replaced at the next change; starting with default settings");
+        return;
+    }
+    Log::Warning("Preferences: " + file + " is damaged: " + problem + "; moved it to " + aside.string() +
+                 " and starting with default settings");
+}
+
+void PreferenceStore::Load() {
+    values.clear();
+    holdingUnreadableFile = false;
+    std::string problem;
+    switch (ReadFile(values, problem)) {
+    case FileState::Missing:
+    case FileState::Loaded: return;
+    case FileState::Damaged:
+        values.clear();
+        SetAsideDamagedFile(problem);
+        return;
+    case FileState::Unreadable:
+        values.clear();
+        holdingUnreadableFile = true;
+        Log::Warning("Preferences: cannot read " + filePath.string() + " (" + problem +
+                     "); starting with default settings, and the file is kept as it is until it can be read");
+        return;
+    }
+}
+
+bool PreferenceStore::ResolveUnreadableFile() {
+    std::map<std::string, Value, std::less<>> stored;
+    std::string problem;
+    switch (ReadFile(stored, problem)) {
+    case FileState::Missing: break;
+    case FileState::Damaged: SetAsideDamagedFile(problem); break;
+    case FileState::Loaded:
+        // Settings changed in this session win; the file gives the rest back.
+        values.merge(stored);
+        break;
+    case FileState::Unreadable: return false;
+    }
+    holdingUnreadableFile = false;
+    return true;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -196,6 +267,13 @@ bool PreferenceStore::Save() {
 }
 
 bool PreferenceStore::Write() {
+    if (holdingUnreadableFile && !ResolveUnreadableFile()) {
+        if (!writeFailing)
+            Log::Warning("Preferences: " + filePath.string() +
+                         " still cannot be read; it is not overwritten and changes are kept for this session only");
+        writeFailing = true;
+        return false;
+    }
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values) {
         if (const int* i = std::get_if<int>(&value))

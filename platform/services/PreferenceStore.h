@@ -27,8 +27,11 @@ namespace Platform {
 /// (unwritable folder, full disk) keeps the value in memory, logs one warning per run of
 /// failures, and the game goes on.
 ///
-/// Bad files: an unreadable or damaged file gives a warning naming the file and what is wrong,
-/// the store starts empty, and the file is left as it is until the next write replaces it.
+/// Bad files: a file that was read and is not a JSON object (a syntax error, a number beyond the
+/// range of a double such as 1e400) is moved aside to `preferences.json.damaged` with a warning
+/// naming both files, and the store starts with defaults. A file that cannot be read at all is
+/// kept untouched: the store starts with defaults, changes stay in memory, and every write first
+/// tries the file again (when it reads, its settings come back beneath this session's changes).
 /// A single entry of an unsupported kind (bool, null, array, object, a number out of range) is
 /// skipped with a warning and the other entries are kept. Non-finite floats are refused at
 /// SetFloat (JSON cannot hold them). Strings are stored as UTF-8; invalid byte sequences are
@@ -75,7 +78,11 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    enum class FileState { Missing, Loaded, Damaged, Unreadable };
 
+    FileState ReadFile(std::map<std::string, Value, std::less<>>& into, std::string& problem) const;
+    void SetAsideDamagedFile(const std::string& problem);
+    bool ResolveUnreadableFile();
     void Load();
     void Store(std::string_view key, Value value, const std::string& valueText);
     bool Write();
@@ -85,6 +92,7 @@ private:
     std::vector<std::pair<std::uint64_t, WriteObserver>> observers;
     std::uint64_t nextObserverId = 1;
     bool writeFailing = false;
+    bool holdingUnreadableFile = false;
 };
 
 } // namespace Platform

@@ -1,9 +1,16 @@
 #include "platform/services/WebRequest.h"
 
+#include "platform/services/Log.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace Platform {
 namespace {
@@ -44,12 +51,97 @@ bool WebRequest::IsSupportedAddress(std::string_view url) {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "file://");
 }
 
+// A file address read in slices by Poll (curl reads a file in one go and cannot pause it).
+struct WebRequest::LocalFile {
+    std::FILE* file = nullptr;
+    std::string path;
+    std::string openError;
+    bool started = false;
+    ~LocalFile() {
+        if (file) std::fclose(file);
+    }
+};
+
+std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, const WebRequestOptions& options,
+                                                      std::string& error) {
+    EnsureCurlInitialised();
+    // curl's parser gives the path with its percent-escapes decoded, as its file protocol would.
+    const std::string text(url);
+    CURLU* parsed = curl_url();
+    char* host = nullptr;
+    char* path = nullptr;
+    bool ok = parsed && curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
+              curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK;
+    if (ok && curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
+        std::string_view(host) != "localhost") {
+        ok = false;
+    }
+    auto local = std::make_unique<LocalFile>();
+    if (ok) local->path = path;
+    curl_free(host);
+    curl_free(path);
+    curl_url_cleanup(parsed);
+    if (!ok || local->path.empty()) {
+        error = "refusing to fetch '" + text + "': not a file address of this device";
+        return nullptr;
+    }
+    local->file = std::fopen(local->path.c_str(), "rb");
+    if (!local->file) local->openError = std::strerror(errno);
+    std::unique_ptr<WebRequest> request(new WebRequest(text, nullptr));
+    request->local_ = std::move(local);
+    request->maxBodyBytes_ = options.maxBodyBytes;
+    request->maxBytesPerPoll_ = options.maxBytesPerPoll;
+    return request;
+}
+
+void WebRequest::PollFile() {
+    LocalFile& local = *local_;
+    if (!local.file) {
+        error_ = url_ + ": cannot open " + local.path + ": " + local.openError;
+        result_ = WebRequestResult::NetworkError;
+        local_.reset();
+        return;
+    }
+    if (!local.started) {
+        local.started = true;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(local.path, ec);
+        if (!ec && size > maxBodyBytes_) {
+            bodyTooLarge_ = true;
+            Finish(CURLE_OK);
+            return;
+        }
+        if (!ec) body_.reserve(static_cast<std::size_t>(size));
+    }
+    char buffer[64 * 1024];
+    std::size_t taken = 0;
+    while (maxBytesPerPoll_ == 0 || taken < maxBytesPerPoll_) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, local.file);
+        if (n > 0 && body_.size() + n > maxBodyBytes_) {
+            bodyTooLarge_ = true; // the file grew since its size was read
+            Finish(CURLE_OK);
+            return;
+        }
+        body_.append(buffer, n);
+        taken += n;
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(local.file)) {
+        error_ = url_ + ": reading " + local.path + " failed: " + std::strerror(errno);
+        result_ = WebRequestResult::NetworkError;
+        local_.reset();
+    } else if (std::feof(local.file)) {
+        Finish(CURLE_OK);
+    }
+}
+
 std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRequestOptions& options,
                                                std::string& error) {
     if (!IsSupportedAddress(url)) {
         error = "refusing to fetch '" + std::string(url) + "': only http, https and file addresses are supported";
         return nullptr;
     }
+    if (StartsWithNoCase(url, "file://")) return CreateForFile(url, options, error);
     EnsureCurlInitialised();
     auto handles = std::make_unique<Handles>();
     handles->multi = curl_multi_init();
@@ -60,6 +152,8 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
     }
     std::unique_ptr<WebRequest> request(new WebRequest(std::string(url), std::move(handles)));
     CURL* easy = request->handles_->easy;
+    request->maxBodyBytes_ = options.maxBodyBytes;
+    request->maxBytesPerPoll_ = options.maxBytesPerPoll;
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, request->url_.c_str()) == CURLE_OK;
     // The scheme check above is repeated inside curl so that no redirect can reach another
     // protocol; redirects may not go to file addresses at all.
@@ -75,6 +169,8 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBodyBytes) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get()) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, "ILVO") == CURLE_OK;
+    // A declared length above the limit ends the transfer before any byte of the body.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
     ok = ok && curl_multi_add_handle(request->handles_->multi, easy) == CURLM_OK;
     if (!ok) {
         error = "cannot start a download of '" + request->url_ + "': curl rejected the transfer options";
@@ -89,12 +185,39 @@ WebRequest::WebRequest(std::string url, std::unique_ptr<Handles> handles)
 WebRequest::~WebRequest() = default;
 
 std::size_t WebRequest::OnBodyBytes(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<WebRequest*>(self)->body_.append(data, size * count);
-    return size * count;
+    auto* request = static_cast<WebRequest*>(self);
+    const std::size_t bytes = size * count;
+    if (request->maxBytesPerPoll_ > 0 && request->bytesThisPoll_ >= request->maxBytesPerPoll_) {
+        request->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE; // curl keeps these bytes and hands them over again after the pause
+    }
+    if (!request->bodyReserved_) {
+        // One allocation for a body of known length instead of copies while it grows.
+        request->bodyReserved_ = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(request->handles_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0 && static_cast<std::uint64_t>(length) <= request->maxBodyBytes_) {
+            request->body_.reserve(static_cast<std::size_t>(length));
+        }
+    }
+    // A body without a declared length (or one that lies about it) is cut off here.
+    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body_.size())) {
+        request->bodyTooLarge_ = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    request->body_.append(data, bytes);
+    request->bytesThisPoll_ += bytes;
+    return bytes;
 }
 
 void WebRequest::Poll() {
     if (IsDone()) return;
+    if (local_) return PollFile();
+    bytesThisPoll_ = 0;
+    if (paused_) {
+        paused_ = false;
+        curl_easy_pause(handles_->easy, CURLPAUSE_CONT);
+    }
     int running = 0;
     CURLMcode code = curl_multi_perform(handles_->multi, &running);
     if (code != CURLM_OK) {
@@ -113,8 +236,14 @@ void WebRequest::Poll() {
 }
 
 void WebRequest::Finish(int curlCode) {
-    curl_easy_getinfo(handles_->easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
-    if (curlCode != CURLE_OK) {
+    if (handles_) curl_easy_getinfo(handles_->easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
+    if (bodyTooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        error_ = url_ + ": the body is larger than the limit of " + std::to_string(maxBodyBytes_) + " bytes";
+        result_ = WebRequestResult::NetworkError;
+        body_.clear();
+        body_.shrink_to_fit();
+        Log::Error("Download refused: " + error_);
+    } else if (curlCode != CURLE_OK) {
         const char* detail = handles_->errorBuffer[0] ? handles_->errorBuffer
                                                       : curl_easy_strerror(static_cast<CURLcode>(curlCode));
         error_ = url_ + ": " + detail;
@@ -127,17 +256,19 @@ void WebRequest::Finish(int curlCode) {
     }
     // Releasing the handles now closes the connection instead of keeping it until destruction.
     handles_.reset();
+    local_.reset();
 }
 
 void WebRequest::Cancel() {
     if (IsDone()) return;
     handles_.reset();
+    local_.reset();
     error_ = url_ + ": cancelled";
     result_ = WebRequestResult::Cancelled;
 }
 
 void WebRequest::WaitForActivity(std::chrono::milliseconds maxWait) {
-    if (IsDone()) return;
+    if (IsDone() || local_) return; // a file is always ready
     int ready = 0;
     curl_multi_wait(handles_->multi, nullptr, 0, static_cast<int>(maxWait.count()), &ready);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,15 @@ struct WebRequestOptions {
     std::chrono::milliseconds totalTimeout{60000};
     /// Redirects followed (only to http and https addresses).
     int maxRedirects = 5;
+    /// Largest body accepted, checked against the declared length before the transfer and
+    /// against the bytes received while it runs; a larger body ends the request as a network
+    /// error with an error line.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    /// Most body bytes taken in by one Poll(); the rest waits for the next, so that a fast
+    /// source (a file, a local server) cannot hold a frame.
+    std::size_t maxBytesPerPoll = 2u * 1024u * 1024u;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = 256u * 1024u * 1024u;
 };
 
 /// How a request ended.
@@ -26,8 +36,9 @@ enum class WebRequestResult {
     Cancelled,
 };
 
-/// One download of an http, https or file address on a curl multi handle. Nothing blocks:
-/// Poll() moves the transfer on as far as the sockets allow and returns. A routine waits for it
+/// One download of an http, https or file address on a curl multi handle (a file address is read
+/// by the request itself). Nothing blocks: Poll() moves the transfer on as far as the sockets
+/// allow, taking in at most WebRequestOptions::maxBytesPerPoll, and returns. A routine waits for it
 /// by polling once per frame until IsDone(). Destroying an unfinished request aborts the
 /// transfer and closes its connection, so abandoning the waiting routine cancels the download.
 class WebRequest {
@@ -66,15 +77,26 @@ public:
 
 private:
     struct Handles;
+    struct LocalFile;
     WebRequest(std::string url, std::unique_ptr<Handles> handles);
+    [[nodiscard]] static std::unique_ptr<WebRequest> CreateForFile(std::string_view url,
+                                                                   const WebRequestOptions& options, std::string& error);
+    void PollFile();
     void Finish(int curlCode);
     static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* self);
 
     std::string url_;
     std::unique_ptr<Handles> handles_;
+    std::unique_ptr<LocalFile> local_;
     std::string body_;
     std::string error_;
     long httpStatus_ = 0;
+    std::size_t maxBodyBytes_ = WebRequestOptions::kDefaultMaxBodyBytes;
+    std::size_t maxBytesPerPoll_ = 0;
+    std::size_t bytesThisPoll_ = 0;
+    bool paused_ = false;
+    bool bodyReserved_ = false;
+    bool bodyTooLarge_ = false;
     WebRequestResult result_ = WebRequestResult::InProgress;
 };
 

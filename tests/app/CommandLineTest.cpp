@@ -1,6 +1,11 @@
 #include "app/CommandLine.h"
+#include "platform/input/InputReplay.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using Ilvo::App::ParseCommandLine;
 
@@ -32,7 +37,31 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
                           Case{{"--window", "540"}, "--window needs a size like 540x960, got \"540\""},
                           Case{{"--seed", "-1"}, "--seed needs a number from 0 to 4294967295, got \"-1\""},
                           Case{{"--scene", "--headless"}, "--scene needs a scene name"},
-                          Case{{"--level", "2", "--continue"}, "--level and --continue cannot be combined"}}) {
+                          Case{{"--level", "2", "--continue"}, "--level and --continue cannot be combined"},
+                          Case{{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
+                          Case{{"--replay", ""}, "--replay needs a replay file, got an empty name"},
+                          Case{{"--replay", ILVO_SOURCE_DIR}, "--replay needs a replay file, \"" ILVO_SOURCE_DIR
+                                                              "\" is a folder"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
+}
+
+TEST(CommandLine, AReplayWhoseLastFrameNearsTheIntegerLimitIsRefused) {
+    // The run of a replay lasts its last frame plus a margin; a frame near the integer limit
+    // would overflow that count and play for ever. Such a file is refused as it loads, which
+    // the game reports as a usage error (exit 2).
+    const auto file = std::filesystem::temp_directory_path() / ("ilvo_far_replay_" + std::to_string(::getpid()) + ".txt");
+    for (const char* frame : {"18446744073709551615", "9223372036854775807", "1000000001"}) {
+        SCOPED_TRACE(frame);
+        std::ofstream(file) << frame << " key return\n";
+        std::string error;
+        EXPECT_FALSE(Platform::InputReplay::Load(file, error).has_value());
+        EXPECT_NE(error.find("expected a frame number (1 to 1000000000)"), std::string::npos) << error;
+    }
+    std::ofstream(file) << "1000000000 key return\n";
+    std::string error;
+    auto last = Platform::InputReplay::Load(file, error);
+    ASSERT_TRUE(last.has_value()) << error;
+    EXPECT_EQ(last->LastFrame(), 1000000000u);
+    std::filesystem::remove(file);
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,9 +36,12 @@ std::string ReadFixture(const std::string& name) {
     return bytes.value_or("");
 }
 
+// Read past the game's own file reader, so that faults injected into it do not hide the bytes.
 std::string ReadFile(const std::filesystem::path& path) {
-    std::string error;
-    return Platform::ReadWholeFile(path, error).value_or("<missing>");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -56,6 +60,14 @@ protected:
     ~ProgressTest() override {
         GameExtensions::Instance() = savedExtensions;
         Platform::SetAtomicWriteFaultForTesting(nullptr);
+        Platform::SetReadFaultForTesting(nullptr);
+    }
+
+    // Every read of the save file fails as an I/O error would, until cleared.
+    void FailReadsOfTheSaveFile() {
+        Platform::SetReadFaultForTesting([path = SavePath()](const std::filesystem::path& read) {
+            return read == path ? std::string("Input/output error") : std::string();
+        });
     }
 
     void LoadCatalogue() { ASSERT_TRUE(world.LoadSceneNow("Catalogue")); }
@@ -255,6 +267,48 @@ TEST_F(ProgressTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
     second.LoadFile();
     EXPECT_EQ(ReadFile(SavePath().string() + ".damaged"), "first");
     EXPECT_EQ(ReadFile(SavePath().string() + ".damaged.2"), "second");
+}
+
+TEST_F(ProgressTest, AFileThatCannotBeReadIsKeptUntouchedUntilItReadsAgain) {
+    LoadCatalogue();
+    const std::string five = ReadFixture("five_unlocks.dat");
+    WriteFile(SavePath(), five);
+    FailReadsOfTheSaveFile();
+    SaveLoadManager manager;
+    manager.LoadFile();
+    EXPECT_TRUE(world.Log().Contains("cannot be read", LogType::Error));
+    EXPECT_TRUE(manager.IsHoldingUnreadableFile());
+    EXPECT_FALSE(std::filesystem::exists(SavePath().string() + ".damaged")) << "a good file is not set aside";
+    EXPECT_EQ(manager.ContinueIndex(), -1);
+
+    manager.UnlockLevel(Level(12)); // the session's own progress: kept in memory only
+    EXPECT_EQ(ReadFile(SavePath()), five);
+    EXPECT_TRUE(world.Log().Contains("is not overwritten", LogType::Error));
+
+    Platform::SetReadFaultForTesting(nullptr);
+    manager.UnlockLevel(Level(2)); // the file reads now: its progress and the session's are joined
+    EXPECT_FALSE(manager.IsHoldingUnreadableFile());
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 12}));
+    EXPECT_EQ(reloaded.ContinueIndex(), 2);
+}
+
+TEST_F(ProgressTest, AnUnreadableFileIsReplacedOnlyByProgressThatUnlocksEveryLevel) {
+    LoadCatalogue();
+    WriteFile(SavePath(), ReadFixture("five_unlocks.dat"));
+    FailReadsOfTheSaveFile();
+    SaveLoadManager manager;
+    manager.LoadFile();
+    for (int index : {1, 2, 3, 4, 5})
+        manager.UnlockLevel(Level(index));
+    EXPECT_EQ(ReadFile(SavePath()), ReadFixture("five_unlocks.dat")) << "left as it was";
+    manager.UnlockLevel(Level(12));
+    Platform::SetReadFaultForTesting(nullptr);
+    EXPECT_FALSE(manager.IsHoldingUnreadableFile());
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 12}));
 }
 
 TEST_F(ProgressTest, AnInterruptedWriteLeavesTheOldProgressAndTheGameGoesOn) {

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Platform;
 
@@ -67,6 +72,34 @@ struct TestProbe : Component {
     }
 };
 const ComponentRegistration<TestProbe> kProbeReg("TestProbe");
+
+struct TestLevel : DataAsset {
+    std::string scene;
+    static void Describe(Fields<TestLevel>& f) { f.SceneName("scene", &TestLevel::scene); }
+};
+const AssetRegistration<TestLevel> kLevelReg("TestLevel");
+
+// A content folder of the test's own, removed afterwards.
+struct ScratchContent {
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("ilvo_content_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchContent() { std::filesystem::create_directories(root / "scenes"); }
+    ~ScratchContent() { std::filesystem::remove_all(root); }
+    void Write(const std::string& path, const std::string& text) const {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+};
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+    std::string out;
+    out.reserve((open.size() + close.size()) * depth + inner.size());
+    for (int i = 0; i < depth; ++i) out += open;
+    out += inner;
+    for (int i = 0; i < depth; ++i) out += close;
+    return out;
+}
 
 class ContentLoaderTest : public ::testing::Test {
 protected:
@@ -164,4 +197,103 @@ TEST_F(ContentLoaderTest, AssetsReferringBackToThemselvesAreAnErrorNotARecursion
     ContentReport report;
     EXPECT_EQ(db().LoadDataAsset("assets/LoopA.json", report), nullptr);
     EXPECT_NE(report.Text().find("assets/LoopA.json: /: the asset refers back to itself"), std::string::npos) << report.Text();
+}
+
+TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
+    struct Case {
+        const char* name;
+        std::string objects;
+        const char* error;
+    };
+    auto probe = [](const std::string& fields) {
+        return R"([{"name": "a", "components": [{"type": "TestProbe", )" + fields + "}]}]";
+    };
+    const Case cases[] = {
+        {"BeyondDouble", probe(R"("speed": 1e400)"),
+         "scenes/BeyondDouble.json: /objects/0/components/0/speed: a number beyond the range of a double"},
+        {"BeyondFloat", probe(R"("speed": 1e300)"),
+         "scenes/BeyondFloat.json: /objects/0/components/0/speed: number 1e+300 is beyond the range of a float"},
+        {"BeyondInt64", probe(R"("count": 1e80)"),
+         "scenes/BeyondInt64.json: /objects/0/components/0/count: integer 1e+80 is out of range"},
+        {"Fraction", probe(R"("count": 2.5)"),
+         "scenes/Fraction.json: /objects/0/components/0/count: an integer expected, got number 2.5"},
+        {"UnknownEnumNumber", probe(R"("mode": 99)"),
+         "scenes/UnknownEnumNumber.json: /objects/0/components/0/mode: no ProbeMode has the number 99 (expected one of 0, 1)"},
+        {"HandlerComponent", probe(R"("onPing": [{"target": {"ref": "a"}, "component": [1], "method": "Ping"}])"),
+         "scenes/HandlerComponent.json: /objects/0/components/0/onPing/0/component: a component type name expected, "
+         "got array [1]"},
+        {"DeepChildren", "[" + Nested(R"({"name": "n", "children": [)", "{}", "]}", 40000) + "]",
+         "scenes/DeepChildren.json: /objects/0/children/0/children/0/children/0/"},
+        {"DeepArrays", probe(R"("points": )" + Nested("[", "", "]", 100000)),
+         "scenes/DeepArrays.json: /objects/0/components/0/points/0/0/0/0/0/"},
+    };
+    ScratchContent content;
+    for (const Case& c : cases) content.Write(std::string("scenes/") + c.name + ".json", R"({"objects": )" + c.objects + "}");
+    db().SetRoot(content.root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto load = engine.Scenes().LoadSceneNow(c.name);
+        EXPECT_FALSE(load->succeeded);
+        EXPECT_NE(load->error.find(c.error), std::string::npos) << load->error.substr(0, 400);
+        if (std::string(c.name).starts_with("Deep")) {
+            EXPECT_NE(load->error.find("nested deeper than 128 levels"), std::string::npos) << load->error.substr(0, 400);
+        }
+    }
+    // A whole number written as a float is still an integer, and an enum may be given by number.
+    content.Write("scenes/Whole.json", R"({"objects": )" + probe(R"("count": 3.0, "mode": 1)") + "}");
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("Whole")->succeeded);
+    EXPECT_EQ(engine.Find("a")->GetComponent<TestProbe>()->count, 3);
+    EXPECT_EQ(engine.Find("a")->GetComponent<TestProbe>()->mode, ProbeMode::Fast);
+}
+
+TEST_F(ContentLoaderTest, ProjectSettingsOfTheWrongKindAndMissingScenesAreFound) {
+    ScratchContent content;
+    content.Write("project.json", R"({"bootScene": 5, "layers": {"Held": 40}})");
+    content.Write("scenes/Menu.json", R"({"objects": []})");
+    content.Write("assets/Good.json", R"({"type": "TestLevel", "scene": "Menu"})");
+    content.Write("assets/Lost.json", R"({"type": "TestLevel", "scene": "Level99"})");
+    db().SetRoot(content.root);
+
+    EXPECT_EQ(db().ProjectText("bootScene", "Menu"), "Menu") << "the game starts with its default boot scene";
+    EXPECT_TRUE(log.Contains("project.json: /bootScene: a text expected, got number 5", LogType::Error));
+    ContentReport report;
+    db().CheckProject(report);
+    EXPECT_EQ(report.Errors(), (std::vector<std::string>{
+                                   "project.json: /bootScene: a scene name expected, got number 5",
+                                   "project.json: /layers/Held: an object layer 0-31 expected, got 40"}));
+
+    // The game goes on with a level whose scene is missing (it logs it); the checker refuses it.
+    ContentReport gameReport;
+    EXPECT_NE(db().LoadDataAsset("assets/Lost.json", gameReport), nullptr);
+    EXPECT_TRUE(log.Contains("assets/Lost.json: /scene: no scene \"Level99\"", LogType::Error));
+    db().ClearCache();
+    db().SetStrictAssets(true);
+    ContentReport checkReport;
+    EXPECT_EQ(db().LoadDataAsset("assets/Lost.json", checkReport), nullptr);
+    EXPECT_NE(db().LoadDataAsset("assets/Good.json", checkReport), nullptr);
+    EXPECT_EQ(checkReport.Errors(), std::vector<std::string>{
+                                        "assets/Lost.json: /scene: no scene \"Level99\" (scenes/Level99.json does not exist)"});
+}
+
+TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
+    ScratchContent content;
+    content.Write("project.json", R"({"bootScene": 5})");
+    content.Write("scenes/Huge.json", R"({"objects": [{"name": "a", "position": [1e400, 0]}]})");
+    content.Write("scenes/Deep.json", R"({"objects": )" + Nested("[", "", "]", 5000) + "}");
+    content.Write("templates/Deep.json", R"({"object": {"name": "x", "children": [)" +
+                                             Nested(R"({"children": [)", "", "]}", 2000) + "]}}");
+    const std::string command = std::string(ILVO_BUILD_DIR) + "/tools/content_check " + content.root.string() + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed:\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    for (const char* line : {"project.json: /bootScene: a scene name expected, got number 5",
+                             "scenes/Huge.json: /objects/0/position/0: a number beyond the range of a double",
+                             "scenes/Deep.json: /objects/0/0/0/", "templates/Deep.json: /object/children/0/children/0/"}) {
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\nin:\n" << output.substr(0, 2000);
+    }
 }

@@ -84,3 +84,18 @@ TEST(Analytics, OddValuesStillGiveValidJson) {
     EXPECT_EQ(p["dup"], 2);
     EXPECT_TRUE(log.Contains("Analytics: an event without a name was dropped", LogType::Warning));
 }
+
+TEST(Analytics, TheFileIsRotatedAtItsCap) {
+    auto dir = IlvoTest::FreshServicesFolder();
+    Analytics analytics(dir);
+    analytics.SetMaxFileBytes(300);
+    LogCapture log;
+    for (int i = 0; i < 40; ++i) analytics.CustomEvent("LevelTime", {{"level", i}});
+    EXPECT_LT(std::filesystem::file_size(dir / "analytics.jsonl"), 300u + 120u);
+    EXPECT_LT(std::filesystem::file_size(dir / "analytics.1.jsonl"), 300u + 120u);
+    auto lines = ReadLines(dir / "analytics.jsonl");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["parameters"]["level"], 39) << "the newest event is in the current file";
+    EXPECT_FALSE(ReadLines(dir / "analytics.1.jsonl").empty());
+    EXPECT_EQ(log.Count(LogType::Warning), 0);
+}

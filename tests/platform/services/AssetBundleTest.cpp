@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace Platform;
 using namespace std::chrono_literals;
@@ -285,4 +286,87 @@ TEST(AssetBundleRequest, DamagedCachedCopyIsFetchedAgain) {
     EXPECT_EQ(server.RequestCount(), 1);
     EXPECT_TRUE(log.Contains("dropping a damaged copy of 'music'", LogType::Warning));
     EXPECT_EQ(ReadWholeFile(folder / "music" / version.ToString(), error), bytes);
+}
+
+TEST(AssetBundle, EntriesDeclaringMoreThanTheLimitAreLeftOut) {
+    auto folder = IlvoTest::FreshServicesFolder() / "source";
+    WriteFile(folder / "huge.ogg", std::string(5000, '\0')); // deflates to a few bytes
+    WriteFile(folder / "small.ogg", "OggS small");
+    std::string error;
+    ASSERT_TRUE(PackBundleFolder(folder, folder.string() + ".zip", error)) << error;
+    std::string bytes = ReadWholeFile(folder.string() + ".zip", error).value();
+
+    AssetBundle::SetMaxEntryBytesForTesting(1000);
+    LogCapture log;
+    auto bundle = AssetBundle::OpenBytes(bytes, "big.zip", error);
+    AssetBundle::SetMaxEntryBytesForTesting(0);
+    ASSERT_TRUE(bundle) << error;
+    EXPECT_EQ(bundle->GetEntryNames(), std::vector<std::string>{"small.ogg"});
+    EXPECT_TRUE(log.Contains("ignoring entry 'huge.ogg': it declares 5000 bytes, more than the limit of 1000",
+                             LogType::Warning));
+    EXPECT_FALSE(bundle->ReadEntry("huge"));
+    EXPECT_EQ(bundle->ReadEntry("small"), "OggS small");
+}
+
+TEST(AssetBundleCache, StoringANewVersionDropsTheOldestBeyondTwo) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder);
+    std::string error;
+    const BundleVersion first = Version("00000000000000000000000000000001");
+    const BundleVersion second = Version("00000000000000000000000000000002");
+    const BundleVersion third = Version("00000000000000000000000000000003");
+    ASSERT_TRUE(cache.Store("music", first, "a", error)) << error;
+    ASSERT_TRUE(cache.Store("music", second, "b", error)) << error;
+    auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(folder / "music" / first.ToString(), now - 2h);
+    std::filesystem::last_write_time(folder / "music" / second.ToString(), now - 1h);
+    ASSERT_TRUE(cache.Store("music", third, "c", error)) << error;
+    EXPECT_EQ(cache.GetCachedVersions("music"), (std::vector<BundleVersion>{second, third}));
+
+    // The version just stored stays even when the clock makes it look older than the others.
+    std::filesystem::last_write_time(folder / "music" / third.ToString(), now + 1h);
+    ASSERT_TRUE(cache.Store("music", first, "a", error)) << error;
+    EXPECT_TRUE(cache.IsCached("music", first));
+    EXPECT_TRUE(cache.IsCached("music", third));
+    EXPECT_FALSE(cache.IsCached("music", second));
+}
+
+TEST(AssetBundleRequest, TheFinishingWorkRunsOffThePollingThread) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    std::string bytes = MusicBundleBytes("worker");
+    std::ofstream(folder / "music", std::ios::binary) << bytes;
+    AssetBundleCache cache(folder / "cache");
+    std::thread::id writer;
+    SetAtomicWriteFaultForTesting([&](std::size_t) {
+        writer = std::this_thread::get_id();
+        return true;
+    });
+    AssetBundleRequestDef def;
+    def.url = "file://" + (folder / "music").string();
+    AssetBundleRequest::SetFinishOnWorkerThread(true);
+    AssetBundleRequest request(def, cache);
+    PollUntilDone(request);
+    SetAtomicWriteFaultForTesting(nullptr);
+    ASSERT_EQ(request.Result(), AssetBundleResult::Success) << request.Error();
+    EXPECT_NE(writer, std::thread::id());
+    EXPECT_NE(writer, std::this_thread::get_id()) << "the cache write (with its fsync) held the frame";
+    EXPECT_EQ(request.TakeBundle()->ReadEntry("Level1"), "OggS level one worker");
+    EXPECT_TRUE(cache.IsCached("music", BundleVersion(Md5(bytes))));
+}
+
+TEST(AssetBundleRequest, ABodyAboveTheLimitIsRefusedAndNothingIsCached) {
+    LocalHttpServer server;
+    server.Route("/music", 200, MusicBundleBytes("big"));
+    auto folder = IlvoTest::FreshServicesFolder();
+    AssetBundleCache cache(folder);
+    AssetBundleRequestDef def;
+    def.url = server.Url("/music");
+    def.options.maxBodyBytes = 64;
+    LogCapture log;
+    AssetBundleRequest request(def, cache);
+    PollUntilDone(request);
+    EXPECT_EQ(request.Result(), AssetBundleResult::NetworkError);
+    EXPECT_NE(request.Error().find("larger than the limit of 64 bytes"), std::string::npos) << request.Error();
+    EXPECT_TRUE(log.Contains("Download refused", LogType::Error));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

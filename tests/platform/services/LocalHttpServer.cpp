@@ -181,8 +181,9 @@ void LocalHttpServer::Serve(int client) {
         return;
     }
     std::size_t length = response.mode == Mode::Truncate ? response.declaredLength : response.body.size();
-    std::string answer = "HTTP/1.0 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n" +
-                         "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n";
+    std::string answer = "HTTP/1.0 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+    if (response.mode != Mode::NoLength) answer += "Content-Length: " + std::to_string(length) + "\r\n";
+    answer += "Connection: close\r\n";
     for (const std::string& header : response.extraHeaders) answer += header + "\r\n";
     answer += "\r\n" + response.body;
     SendAll(client, answer);

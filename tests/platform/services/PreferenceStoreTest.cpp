@@ -145,7 +145,7 @@ TEST(PreferenceStore, WritesAreAtomicAndObserved) {
     EXPECT_EQ(writes.size(), 8u);
 }
 
-TEST(PreferenceStore, DamagedFileIsWarnedAboutAndKeptUntilTheNextWrite) {
+TEST(PreferenceStore, DamagedFileIsSetAsideAndDefaultsAreUsed) {
     struct Case {
         const char* content;
         const char* problem;
@@ -153,23 +153,50 @@ TEST(PreferenceStore, DamagedFileIsWarnedAboutAndKeptUntilTheNextWrite) {
     for (const Case& c :
          {Case{"{\"MusicVolume\": 0.5,", "is damaged: parse error at line 1, column 21"},
           Case{"", "is damaged: parse error"}, Case{"[1, 2]", "the top level is array, expected an object"},
-          Case{"\x89PNG\r\n", "is damaged: parse error at line 1, column 1"}}) {
+          Case{"\x89PNG\r\n", "is damaged: parse error at line 1, column 1"},
+          Case{"{\"MusicVolume\": 1e400}", "is damaged: number overflow parsing '1e400'"}}) {
+        SCOPED_TRACE(c.content);
         auto dir = IlvoTest::FreshServicesFolder();
         auto file = dir / "preferences.json";
+        auto aside = dir / "preferences.json.damaged";
         WriteText(file, c.content);
         LogCapture log;
         PreferenceStore prefs(dir);
-        ASSERT_EQ(log.Count(LogType::Warning), 1) << c.content;
+        ASSERT_EQ(log.Count(LogType::Warning), 1);
         EXPECT_TRUE(log.Contains(file.string(), LogType::Warning));
         EXPECT_TRUE(log.Contains(c.problem, LogType::Warning)) << log.Messages(LogType::Warning)[0];
+        EXPECT_TRUE(log.Contains("moved it to " + aside.string(), LogType::Warning));
         EXPECT_FALSE(prefs.HasKey("MusicVolume"));
-        EXPECT_EQ(ReadText(file), c.content) << "nothing is written before the first change";
+        EXPECT_EQ(ReadText(aside), c.content) << "the damaged file is kept beside";
 
         prefs.SetFloat("VocalsVolume", 0.25f);
         EXPECT_EQ(ReadText(file), "{\n  \"VocalsVolume\": 0.25\n}\n");
         EXPECT_EQ(PreferenceStore(dir).GetFloat("VocalsVolume"), 0.25f);
+        EXPECT_EQ(ReadText(aside), c.content);
         EXPECT_EQ(log.Count(LogType::Warning), 1);
     }
+}
+
+TEST(PreferenceStore, AFileThatCannotBeReadIsNotOverwrittenUntilItReadsAgain) {
+    auto dir = IlvoTest::FreshServicesFolder();
+    auto file = dir / "preferences.json";
+    WriteText(file, R"({"MusicVolume": 0.5, "Language": "de"})");
+    SetReadFaultForTesting([&](const std::filesystem::path& p) { return p == file ? "Input/output error" : ""; });
+    LogCapture log;
+    PreferenceStore prefs(dir);
+    EXPECT_TRUE(log.Contains("cannot read " + file.string(), LogType::Warning));
+    EXPECT_FALSE(prefs.HasKey("MusicVolume"));
+    prefs.SetString("Language", "fr");
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.json.damaged"));
+    EXPECT_EQ(prefs.GetString("Language"), "fr") << "kept in memory";
+
+    SetReadFaultForTesting(nullptr);
+    EXPECT_EQ(ReadText(file), R"({"MusicVolume": 0.5, "Language": "de"})") << "untouched while unreadable";
+    prefs.SetInt("Quality", 2);
+    PreferenceStore reloaded(dir);
+    EXPECT_EQ(reloaded.GetFloat("MusicVolume"), 0.5f) << "the file's settings come back";
+    EXPECT_EQ(reloaded.GetString("Language"), "fr") << "the session's change wins";
+    EXPECT_EQ(reloaded.GetInt("Quality"), 2);
 }
 
 TEST(PreferenceStore, UnsupportedEntriesAreSkippedAndTheRestKept) {

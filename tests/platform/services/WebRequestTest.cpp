@@ -2,6 +2,7 @@
 
 #include "LocalHttpServer.h"
 #include "ServicesTestFolder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@ using namespace std::chrono_literals;
 using IlvoTest::LocalHttpServer;
 
 namespace {
+
+// The most a poll may take in beyond its slice: one read buffer (curl's hands over 16 KiB, the
+// file reader reads 64 KiB).
+constexpr std::size_t kLargestHandOver = 64 * 1024;
 
 // Polls as a frame loop would, waiting on the sockets in between; bounded so a fault cannot hang.
 void PollUntilDone(WebRequest& request) {
@@ -69,6 +74,30 @@ TEST(WebRequest, HttpAnswers) {
     }
 }
 
+TEST(WebRequest, BodiesAboveTheLimitAreRefusedWhetherDeclaredOrNot) {
+    LocalHttpServer server;
+    const std::string big(5000, 'b');
+    server.Route("/declared", 200, big);
+    server.Route("/undeclared", LocalHttpServer::Response{200, big, LocalHttpServer::Mode::NoLength, 0, {}});
+    server.Route("/fits", LocalHttpServer::Response{200, std::string(1000, 'f'), LocalHttpServer::Mode::NoLength, 0, {}});
+    WebRequestOptions options;
+    options.maxBodyBytes = 1000;
+    for (const char* path : {"/declared", "/undeclared"}) {
+        SCOPED_TRACE(path);
+        IlvoTest::LogCapture log;
+        auto request = Fetch(server.Url(path), options);
+        ASSERT_TRUE(request && request->IsDone());
+        EXPECT_EQ(request->Result(), WebRequestResult::NetworkError);
+        EXPECT_NE(request->Error().find("larger than the limit of 1000 bytes"), std::string::npos) << request->Error();
+        EXPECT_TRUE(request->Body().empty());
+        EXPECT_TRUE(log.Contains("Download refused", LogType::Error));
+    }
+    auto fits = Fetch(server.Url("/fits"), options);
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->Result(), WebRequestResult::Success);
+    EXPECT_EQ(fits->Body().size(), 1000u);
+}
+
 TEST(WebRequest, FileAddresses) {
     auto folder = IlvoTest::FreshServicesFolder();
     std::ofstream(folder / "data.bin", std::ios::binary) << std::string("a\0b", 3);
@@ -80,6 +109,29 @@ TEST(WebRequest, FileAddresses) {
     auto missing = Fetch("FILE://" + (folder / "none.bin").string());
     EXPECT_EQ(missing->Result(), WebRequestResult::NetworkError);
     EXPECT_NE(missing->Error().find("none.bin"), std::string::npos);
+}
+
+TEST(WebRequest, AFastSourceIsTakenInOverSeveralPolls) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    std::string bytes(1 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+    std::ofstream(folder / "big.bin", std::ios::binary) << bytes;
+    WebRequestOptions options;
+    options.maxBytesPerPoll = 64 * 1024;
+    std::string error;
+    auto request = WebRequest::Create("file://" + (folder / "big.bin").string(), options, error);
+    ASSERT_TRUE(request) << error;
+    int polls = 0;
+    std::size_t before = 0;
+    while (!request->IsDone() && polls < 10000) {
+        request->Poll();
+        ++polls;
+        EXPECT_LE(request->Body().size() - before, options.maxBytesPerPoll + kLargestHandOver);
+        before = request->Body().size();
+    }
+    EXPECT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
+    EXPECT_EQ(request->Body(), bytes);
+    EXPECT_GE(polls, 16) << "a file is read in slices, not in one frame";
 }
 
 TEST(WebRequest, OnlyHttpHttpsAndFileAreFetched) {
