@@ -105,11 +105,16 @@ void GameManagerView::ClearSaveFile() {
 void GameManagerView::ExternalStartLevel(int levelIndex) {
     std::shared_ptr<ILevel> found = SearchLevelContainer(levelIndex);
     if (!found) return;
-    currentLevel = std::move(found);
-    GetCurrentLevel();
+    ExternalStartLevel(std::move(found));
 }
 
 void GameManagerView::ExternalStartLevel(std::shared_ptr<ILevel> levelCon) {
+    // A start dropped while a level loads must not change the level being loaded: clearing it
+    // would record the other level and unlock the wrong follow-up.
+    if (IsLoadRunning()) {
+        Platform::Log::Info("<b>1</b>");
+        return;
+    }
     currentLevel = std::move(levelCon);
     GetCurrentLevel();
 }
@@ -201,8 +206,12 @@ void GameManagerView::FailLoadScene(const std::string& sceneName, const std::str
     if (OnStartLoading.HasHandlers()) OnStartLoading.Raise(false);
     if (loadSerial == serial) levelLoadCoroutine = {};
     gameStateManager->EndPreState();
-    // Back to the menu from a level; a failing main scene is not retried in a loop.
-    if (isLevel) gameStateManager->StartStateChange(GameState::START_MENU);
+    // Back to the menu from a level; a failing main scene is not retried in a loop. The next
+    // play starts from the save file's continue point rather than the level that just failed.
+    if (isLevel) {
+        currentLevel = nullptr;
+        gameStateManager->StartStateChange(GameState::START_MENU);
+    }
 }
 
 // --- level content ---------------------------------------------------------------------------

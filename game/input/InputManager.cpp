@@ -32,7 +32,7 @@ Framework::Event<Vec2> InputManager::OnParallax;
 namespace {
 // The game manager builds the one input manager at its place in the start-up order.
 const bool kFactory = [] {
-    Framework::GameExtensions::Instance().inputManager = [](GameManagerView&) -> std::shared_ptr<void> {
+    Framework::GameExtensions::Instance().inputManager = [](GameManagerView&) -> std::shared_ptr<Framework::GameService> {
         return std::make_shared<InputManager>();
     };
     return true;
@@ -85,9 +85,13 @@ void InputManager::TouchInput() {
     const Platform::Touch& touch = input.GetTouch(0);
     pointerId = touch.fingerId;
     switch (touch.phase) {
-    case Platform::TouchPhase::Began:
-        InputStart(touch.position);
+    case Platform::TouchPhase::Began: {
+        // Pick where the finger went down; a move within the same frame follows as a move.
+        const Vec2 pressPos = touch.position - touch.deltaPosition;
+        InputStart(pressPos);
+        if (touch.position != pressPos) InputUpdate(touch.position);
         break;
+    }
     case Platform::TouchPhase::Moved:
         InputUpdate(touch.position);
         break;
@@ -109,7 +113,9 @@ void InputManager::MouseInput() {
     pointerId = Platform::PointerEventData::kMouseLeft;
     const Vec2 position = input.MousePosition();
     if (input.GetMouseButtonDown(Platform::MouseButton::Left)) {
-        InputStart(position);
+        const Vec2 pressPos = input.MouseButtonDownPosition(Platform::MouseButton::Left);
+        InputStart(pressPos);
+        if (position != pressPos && input.GetMouseButton(Platform::MouseButton::Left)) InputUpdate(position);
     } else if (input.GetMouseButtonUp(Platform::MouseButton::Left)) {
         InputEnd(position);
     } else if (input.GetMouseButton(Platform::MouseButton::Left)) {
@@ -120,6 +126,7 @@ void InputManager::MouseInput() {
 void InputManager::InputStart(Vec2 currentPos) {
     startPos = currentPos;
     currentHoverCheckTime = 0.0f;
+    restDrift = Vec2::Zero();
     if (!CheckPickup(currentPos)) {
         currentSwipeDir = SwipeDirection::NONE;
         currentSwipeState = SwipeState::SWIPING;
@@ -188,14 +195,19 @@ bool InputManager::MoveObject(Vec2 currentScreenPos) {
 }
 
 bool InputManager::HoverCheck(Vec2 delta, Vec2 currentScreenPos) {
-    if (delta.SqrLength() < hoverCheckMoveMargin * hoverCheckMoveMargin) {
+    // The finger rests while it stays within the margin of where its rest began. Measuring the
+    // drift since then, not the step of one update, keeps a slow drag a drag at any frame rate.
+    restDrift += delta;
+    if (restDrift.SqrLength() < hoverCheckMoveMargin * hoverCheckMoveMargin) {
         currentHoverCheckTime += GetEngine().GetTime().DeltaSeconds();
     } else {
         currentHoverCheckTime = 0.0f;
+        restDrift = Vec2::Zero();
     }
     if (currentHoverCheckTime > timeToHoverDrop) {
         (void)ReleaseObject(currentScreenPos);
         currentHoverCheckTime = 0.0f;
+        restDrift = Vec2::Zero();
         return true;
     }
     return false;
@@ -249,6 +261,8 @@ void InputManager::OnObjectActiveInactive(const void* sender, const Framework::E
 }
 
 void InputManager::OnGameStateChanged(const void* sender, const Framework::GameStateEventArgs& e) {
+    // Forgotten without a release (no goal check), but the piece must not stay marked as held.
+    if (IQuestObject* held = questObject.Get()) held->DropHold();
     questObject = nullptr;
     NonMonoListener::OnGameStateChanged(sender, e);
 }

@@ -2,6 +2,7 @@
 
 #include "game/puzzle/IQuestObject.h"
 
+#include "framework/core/GameService.h"
 #include "framework/core/Event.h"
 #include "framework/core/EventArgs.h"
 #include "framework/core/NonMonoListener.h"
@@ -25,7 +26,7 @@ namespace Tovanel::ILVO {
 /// Screen positions are pixels, origin lower left; world positions are the main camera's
 /// conversion of them. Input counts only inside the play column: the centred 9:16 strip of
 /// full screen height.
-class InputManager final : public Framework::NonMonoListener {
+class InputManager final : public Framework::NonMonoListener, public Framework::GameService {
 public:
     enum class SwipeDirection { NONE = 0, UP = 1, DOWN = 2, RIGHT = 3, LEFT = 4 };
     enum class SwipeState { NONE = 0, SWIPING = 1, END = 2 };
@@ -89,7 +90,10 @@ private:
     SwipeState currentSwipeState = SwipeState::NONE;
     float timeToHoverDrop = 0.0f;
     float currentHoverCheckTime = 0.0f;
+    /// Distance (world units) from where the rest began within which the finger counts as resting.
     float hoverCheckMoveMargin = 0.0f;
+    /// World movement since the rest began.
+    Platform::Vec2 restDrift;
     bool lockPickup = false;
     /// Finger id of the touch being read (-1: the mouse), for the control test.
     int pointerId = -1;

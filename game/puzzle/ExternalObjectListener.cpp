@@ -1,6 +1,7 @@
 #include "game/puzzle/ExternalObjectListener.h"
 
 #include "game/puzzle/LevelManager.h"
+#include "game/puzzle/PuzzleMotion.h"
 #include "game/puzzle/PuzzleTerms.h"
 #include "game/puzzle/QuestObjectView.h"
 
@@ -130,12 +131,14 @@ void ExternalObjectListener::OnObjectGoal() {
     if (isSleepingObjects && !sleepObj.empty()) AwakeObjects(sleepObj, false);
     if (isShiftingObject && objectToShift) {
         shiftingCoroutine = StartRoutine(useLocalPositions ? DoShiftLocal() : DoShift());
+        PuzzleMotion::Track(shiftingCoroutine);
     }
     if (isColorChange) {
         std::vector<Platform::Rgba> startColors;
         startColors.reserve(spritesToTint.size());
         for (const auto& sprite : spritesToTint) startColors.push_back(sprite ? sprite->GetColor() : Platform::Rgba());
         tintCoroutine = StartRoutine(ColorTint(std::move(startColors)));
+        PuzzleMotion::Track(tintCoroutine);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     virtual void Release(Platform::Vec2 currentPos) = 0;
     /// Wakes the object or puts it to sleep; raises no event.
     virtual void AwakeObject(bool doesAwake) = 0;
+    /// The hold ended without a release (a game-state change): undo what holding changed, such
+    /// as the held-piece layer and sorting, without a goal check. Nothing by default.
+    virtual void DropHold() {}
 
     [[nodiscard]] virtual bool IsWinCondition() const = 0;
     [[nodiscard]] virtual int CurrentGoalLayer() const = 0;

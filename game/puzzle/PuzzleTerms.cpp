@@ -37,7 +37,7 @@ LevelManager* CurrentLevelManager() {
 InputManager* CurrentInputManager() {
     Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
     // The manager's input slot is filled only by InputManager's own factory.
-    return manager ? static_cast<InputManager*>(manager->InputManager().get()) : nullptr;
+    return manager ? manager->Service<InputManager>() : nullptr;
 }
 
 } // namespace Tovanel::ILVO

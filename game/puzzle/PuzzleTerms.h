@@ -2,6 +2,7 @@
 
 #include "platform/engine/Vec2.h"
 #include "platform/engine/Vec3.h"
+#include "platform/physics/Physics2D.h"
 
 #include <string>
 
@@ -21,9 +22,9 @@ inline constexpr int kHeldObjectLayer = 9;
 /// Object layer that pickup ignores.
 inline constexpr int kIgnoredObjectLayer = 10;
 /// Every object layer except the held piece's (drop ray casts).
-inline constexpr int kAllButHeldMask = -513;
+inline constexpr int kAllButHeldMask = ~Platform::Physics2D::LayerBit(kHeldObjectLayer);
 /// Only the goal-spot layer (meeting tests).
-inline constexpr int kGoalObjectMask = 256;
+inline constexpr int kGoalObjectMask = Platform::Physics2D::LayerBit(kGoalObjectLayer);
 /// Sorting layer of a held drag-and-drop piece.
 inline constexpr const char* kActiveObjectSortingLayer = "ActiveObject";
 

@@ -18,6 +18,11 @@ void QuestDrag::Setup(Platform::Transform* newObject) {
     initialSortingLayer = spriteRenderer->SortingLayerId();
 }
 
+void QuestDrag::DropHold() {
+    QuestMovement::DropHold();
+    RestoreSortingLayer();
+}
+
 void QuestDrag::RestoreSortingLayer() const {
     if (spriteRenderer) (void)spriteRenderer->SetSortingLayerId(initialSortingLayer);
 }

@@ -14,6 +14,8 @@ public:
     /// Stores the transform, finds the first sprite renderer on the piece or below it and keeps
     /// its sorting layer; logs an error when there is none.
     void Setup(Platform::Transform* newObject) override;
+    /// Also puts the renderer back on the sorting layer it had before the pickup.
+    void DropHold() override;
 
     /// Sorting layer identifier of the renderer when the behaviour was set up.
     int initialSortingLayer = 0;

@@ -18,7 +18,11 @@ using Platform::Vec3;
 QuestDragNDrop::QuestDragNDrop(Platform::Transform* newObject, Platform::Handle<Platform::Transform> startParent,
                                Vec3 startPos, std::vector<DragNDropGoalContainer> goals)
     : startParentObject(std::move(startParent)), endPositions(std::move(goals)), startPosition(startPos),
-      startLocalRot(newObject ? newObject->LocalRotation() : Platform::Quat::Identity()) {}
+      startLocalRot(newObject ? newObject->LocalRotation() : Platform::Quat::Identity()) {
+    if (Platform::Transform* parent = newObject ? newObject->Parent() : nullptr) {
+        builtUnder = Platform::Handle<Platform::Transform>::FromOwner(&parent->GetGameObject(), parent);
+    }
+}
 
 GoalObjectView* QuestDragNDrop::CurrentGoalObject() const { return currentGoalObject.Get(); }
 
@@ -76,9 +80,13 @@ void QuestDragNDrop::SetBackToStart() {
     if (!myObject) return;
     CheckPreviousGoal();
     myObject->SetPosition(LevelToWorld(startPosition));
-    // Without a start parent the piece stays under its current parent rather than leaving the
-    // level for the scene root.
-    if (startParentObject) myObject->SetParent(startParentObject.Get(), true);
+    // Without a start parent the piece goes back under the parent it was built under: it must
+    // leave the spot (or vanish with it), but not the level for the scene root.
+    if (startParentObject) {
+        myObject->SetParent(startParentObject.Get(), true);
+    } else if (Platform::Transform* home = builtUnder.Get(); home && home != myObject->Parent()) {
+        myObject->SetParent(home, true);
+    }
     myObject->SetLocalRotation(startLocalRot);
 }
 

@@ -43,6 +43,8 @@ private:
     void CheckPreviousGoal();
 
     Platform::Handle<GoalObjectView> currentGoalObject;
+    /// The parent the piece had when it was built: where it returns without a start parent.
+    Platform::Handle<Platform::Transform> builtUnder;
 };
 
 } // namespace Tovanel::ILVO

@@ -85,12 +85,19 @@ Platform::Routine QuestDragOnLine::SnapToGoal(Vec3 snapPos, float snappingSpeed)
     while (true) {
         const Vec3 current = myObject->Position();
         if (SamePosition(current, snapPos)) {
+            // Close enough to stop: land exactly, so that followers reach their ends too.
+            if (current != snapPos) {
+                myObject->SetPosition(snapPos);
+                if (onSnapStep) onSnapStep();
+            }
             snappingCoroutine = {};
             co_return;
         }
         t += snappingSpeed * FrameSeconds();
         // Each step starts from where the piece is, so the movement slows as it arrives.
         myObject->SetPosition(t >= 1.0f ? snapPos : Vec3::LerpUnclamped(current, snapPos, t));
+        // Followers move with the snap, so they end where it puts their leader.
+        if (onSnapStep) onSnapStep();
         co_await Platform::EndOfFrame{};
     }
 }

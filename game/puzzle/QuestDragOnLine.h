@@ -5,6 +5,7 @@
 #include "platform/engine/Vec2.h"
 #include "platform/engine/Vec3.h"
 
+#include <functional>
 #include <utility>
 
 namespace Tovanel::ILVO {
@@ -41,6 +42,8 @@ public:
     float lineSnappingDistance = 0.1f;
     /// Growth per second of the snapping routine's parameter.
     float lineSnappingSpeed = 2.0f;
+    /// Called after every step the snapping routine moves the piece (followers move with it).
+    std::function<void()> onSnapStep;
 
     static void Describe(Platform::Fields<QuestDragOnLine>& f);
 

@@ -1,5 +1,6 @@
 #include "game/puzzle/QuestMovement.h"
 
+#include "game/puzzle/PuzzleMotion.h"
 #include "game/puzzle/PuzzleTerms.h"
 
 #include "framework/core/TimeMaster.h"
@@ -22,6 +23,11 @@ void QuestMovement::Activate() {
     CheckAndStopSnapper();
 }
 
+void QuestMovement::DropHold() {
+    // Only a piece still marked as held was picked up by this behaviour.
+    if (myObject && myObject->GetGameObject().Layer() == kHeldObjectLayer) RestoreLayer();
+}
+
 void QuestMovement::Reset() { CheckAndStopSnapper(); }
 
 void QuestMovement::CheckAndStopSnapper() {
@@ -31,7 +37,7 @@ void QuestMovement::CheckAndStopSnapper() {
     snappingCoroutine = {};
 }
 
-void QuestMovement::RunSnapper(Platform::Routine routine) {
+void QuestMovement::RunSnapper(Platform::Routine routine, std::function<bool()> stillMoving) {
     TimeMaster* master = TimeMaster::Instance();
     if (!master) {
         Platform::Log::Error("No frame dispatcher to snap " + TransformText(myObject) + " into place");
@@ -40,7 +46,10 @@ void QuestMovement::RunSnapper(Platform::Routine routine) {
     // The routine's first step runs inside RunCoroutine and may already clear the handle when
     // the piece is in place; a handle of a finished routine reads as not running either way.
     Platform::RoutineHandle handle = master->RunCoroutine(std::move(routine));
-    if (handle.IsRunning()) snappingCoroutine = handle;
+    if (handle.IsRunning()) {
+        snappingCoroutine = handle;
+        PuzzleMotion::Track(handle, std::move(stillMoving));
+    }
 }
 
 float QuestMovement::FrameSeconds() const {

@@ -3,6 +3,8 @@
 #include "platform/content/FieldReaders.h"
 #include "platform/engine/Routine.h"
 
+#include <functional>
+
 namespace Platform {
 class Transform;
 }
@@ -23,6 +25,8 @@ public:
     virtual void Setup(Platform::Transform* newObject);
     /// Marks the piece as held (object layer 9) and stops a snap still running.
     virtual void Activate();
+    /// The hold ended without a release: the piece goes back to the object layer it had.
+    virtual void DropHold();
     /// Stops a running snap (the piece's teardown).
     void Reset();
     /// Stops the snapping routine on the dispatcher, if one is running, and forgets it.
@@ -41,7 +45,8 @@ public:
 
 protected:
     /// Starts a snapping routine on the dispatcher and keeps it in snappingCoroutine.
-    void RunSnapper(Platform::Routine routine);
+    /// stillMoving tells a routine that holds its piece in place from one that moves it.
+    void RunSnapper(Platform::Routine routine, std::function<bool()> stillMoving = {});
     /// The scaled frame time.
     [[nodiscard]] float FrameSeconds() const;
     /// Puts the piece back on initialLayer.

@@ -70,6 +70,7 @@ void QuestObjectView::Awake() {
     switch (questType) {
     case Type::ROTATION:
         questRotator.Setup(own);
+        questRotator.onSnapStep = [this](float change) { PublishRotation(change); };
         break;
     case Type::DRAG_N_DROP:
         questDragger = std::make_unique<QuestDragNDrop>(own, startParentObject, startPosition, endPositions);
@@ -77,6 +78,7 @@ void QuestObjectView::Awake() {
         break;
     case Type::DRAG_ON_LINE:
         questLineDragger.Setup(own);
+        questLineDragger.onSnapStep = [this] { PublishLinePosition(); };
         break;
     case Type::MEETING:
         questMeeting = std::make_unique<QuestMeeting>(own, objectsToMeet);
@@ -131,15 +133,13 @@ void QuestObjectView::Move(Vec2 delta, Vec2 newPos) {
     case Type::ROTATION: {
         auto [rotation, change] = questRotator.Rotate(newPos);
         own.SetRotation(rotation);
-        if (OnQuestObjectRotated.HasHandlers()) OnQuestObjectRotated.Raise(this, LayerChangeArgs(objectEventLayer, change));
+        PublishRotation(change);
         break;
     }
     case Type::DRAG_ON_LINE: {
         Vec2 p = questLineDragger.ClosestPointWithOffset(newPos);
         own.SetPosition(Vec3(p.x, p.y, 0.0f));
-        if (OnQuestLineDragged.HasHandlers()) {
-            OnQuestLineDragged.Raise(this, LayerChangeArgs(objectEventLayer, questLineDragger.TransitionPoint()));
-        }
+        PublishLinePosition();
         break;
     }
     case Type::DRAG_N_DROP:
@@ -152,8 +152,44 @@ void QuestObjectView::Move(Vec2 delta, Vec2 newPos) {
     }
 }
 
+void QuestObjectView::DropHold() {
+    switch (questType) {
+    case Type::ROTATION:
+        questRotator.DropHold();
+        break;
+    case Type::DRAG_N_DROP:
+        if (questDragger) questDragger->DropHold();
+        break;
+    case Type::DRAG_ON_LINE:
+        questLineDragger.DropHold();
+        break;
+    case Type::MEETING:
+    case Type::CARD_DROP:
+    case Type::BUTTON:
+        break;
+    }
+}
+
+void QuestObjectView::PublishRotation(float change) {
+    if (OnQuestObjectRotated.HasHandlers()) OnQuestObjectRotated.Raise(this, LayerChangeArgs(objectEventLayer, change));
+}
+
+void QuestObjectView::PublishLinePosition() {
+    if (OnQuestLineDragged.HasHandlers()) {
+        OnQuestLineDragged.Raise(this, LayerChangeArgs(objectEventLayer, questLineDragger.TransitionPoint()));
+    }
+}
+
 void QuestObjectView::Release(Vec2 currentPos) {
     if (!isAwake) return;
+    if (questType == Type::ROTATION) {
+        // The piece ends where the finger ended, whatever the smoothing had still to catch up.
+        auto [rotation, change] = questRotator.SettleOnFinger();
+        if (change != 0.0f) {
+            GetTransform().SetRotation(rotation);
+            PublishRotation(change);
+        }
+    }
     auto [reached, layer] = CheckForGoal(currentPos, 0);
     if (reached) currentGoalLayer = layer;
     SendStateChanged(reached);

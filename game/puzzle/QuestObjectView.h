@@ -51,6 +51,7 @@ public:
     void Move(Platform::Vec2 delta, Platform::Vec2 newPos) override;
     void Release(Platform::Vec2 currentPos) override;
     void AwakeObject(bool doesAwake) override { isAwake = doesAwake; }
+    void DropHold() override;
     [[nodiscard]] bool IsWinCondition() const override { return _isWinCondition; }
     [[nodiscard]] int CurrentGoalLayer() const override { return currentGoalLayer; }
     [[nodiscard]] Platform::Vec3 WinPosition() const override;
@@ -110,6 +111,9 @@ private:
     void OnEventLayerLocked(const void* sender, const Framework::EventArgs<bool, int>& e);
     void OnObjectMet(const void* sender, const Framework::EventArgs<bool>& e);
     void RaiseActiveInactive();
+    /// Tells listeners on objectEventLayer of a turn (degrees) or of the line position.
+    void PublishRotation(float change);
+    void PublishLinePosition();
 
     bool isAwake = false;
     int currentGoalLayer = 0;

@@ -3,11 +3,13 @@
 #include "game/puzzle/PuzzleTerms.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MathF.h"
 #include "platform/engine/Transform.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Tovanel::ILVO {
 
@@ -15,8 +17,8 @@ using Platform::Quat;
 using Platform::Vec2;
 
 namespace {
-constexpr float kRadToDeg = 57.29578f;
-}
+constexpr float kToleranceMarginDegrees = 1e-3f;
+} // namespace
 
 void QuestRotator::Describe(Platform::Fields<QuestRotator>& f) {
     f.Base<QuestMovement>()
@@ -70,43 +72,64 @@ Quat QuestRotator::QuatFromAngle(const Platform::Transform& obj, float angle) {
 
 float QuestRotator::FingerAngle(Vec2 worldPoint) const {
     Vec2 v = worldPoint - myObject->Position().XY();
-    return std::atan2(v.y, v.x) * kRadToDeg;
+    return std::atan2(v.y, v.x) * Platform::MathF::kRadToDeg;
 }
 
 void QuestRotator::Activate(Vec2 mousePos) {
     QuestMovement::Activate();
-    if (myObject) rotationOffset = FingerAngle(mousePos);
-}
-
-float QuestRotator::SmoothAngle(float target, float deltaSeconds) {
-    // Critically damped smoothing taken the short way round; it never overshoots.
-    const float goal = lastAngle + Platform::MathF::DeltaAngle(lastAngle, target);
-    const float smooth = std::max(0.0001f, timeToRotate);
-    const float omega = 2.0f / smooth;
-    const float x = omega * deltaSeconds;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float c = lastAngle - goal;
-    const float k = (angleVelocity + omega * c) * deltaSeconds;
-    angleVelocity = (angleVelocity - omega * k) * e;
-    float angle = goal + (c + k) * e;
-    if ((goal - lastAngle > 0.0f) == (angle > goal)) {
-        angle = goal;
-        angleVelocity = 0.0f;
-    }
-    return angle;
+    if (!myObject) return;
+    rotationOffset = FingerAngle(mousePos);
+    // The hold starts from where the piece stands: a touch without a turn turns nothing, and the
+    // smoothing does not pull the piece over from the angle a previous hold (or 0) left behind.
+    lastAngle = myObject->EulerAngles().z;
+    wantedAngle = lastAngle;
+    angleVelocity = 0.0f;
+    holding = true;
 }
 
 std::pair<Quat, float> QuestRotator::Rotate(Vec2 currentPos) {
     if (!myObject) return {Quat::Identity(), 0.0f};
     const float a = FingerAngle(currentPos);
-    const float currentZ = myObject->EulerAngles().z;
-    float target = a + currentZ - rotationOffset;
-    if (clampRotation && ClampRotation(target, minRotation, maxRotation)) target = currentZ;
+    // The finger's own turn is added to where the finger wants the piece, not to where the
+    // smoothed piece lags behind: the piece follows the whole turn, at any frame rate.
+    const float target = wantedAngle + Platform::MathF::DeltaAngle(rotationOffset, a);
     rotationOffset = a;
-    const float angle = SmoothAngle(target, FrameSeconds());
+    if (!clampRotation || !ClampRotation(Platform::MathF::WrapDegrees(target), minRotation, maxRotation)) wantedAngle = target;
+    // Critically damped smoothing taken the short way round; it never overshoots.
+    const float angle = Platform::MathF::SmoothDampAngle(lastAngle, wantedAngle, angleVelocity, timeToRotate, FrameSeconds());
     const float change = AngleWithCorrectDirection(lastAngle, angle);
     lastAngle = angle;
     return {QuatFromAngle(*myObject, angle), change};
+}
+
+std::pair<Quat, float> QuestRotator::SettleOnFinger() {
+    if (!myObject || !holding) return {myObject ? myObject->Rotation() : Quat::Identity(), 0.0f};
+    holding = false;
+    const float change = AngleWithCorrectDirection(lastAngle, wantedAngle);
+    lastAngle = wantedAngle;
+    angleVelocity = 0.0f;
+    return {QuatFromAngle(*myObject, wantedAngle), change};
+}
+
+void QuestRotator::DropHold() {
+    QuestMovement::DropHold();
+    holding = false;
+}
+
+float QuestRotator::AngleToGoal(const Quat& rotation, float goalRotation) {
+    // The angle of the relative rotation from its half-angle's sine and cosine: well conditioned
+    // near 0 and at the tolerance, where an arc cosine of a float loses the last digits.
+    const Quat goal = Quat::Euler(0.0f, 0.0f, goalRotation);
+    const double dot = static_cast<double>(rotation.w) * goal.w + static_cast<double>(rotation.x) * goal.x +
+                       static_cast<double>(rotation.y) * goal.y + static_cast<double>(rotation.z) * goal.z;
+    const double cx = static_cast<double>(goal.w) * rotation.x - static_cast<double>(goal.x) * rotation.w -
+                      static_cast<double>(goal.y) * rotation.z + static_cast<double>(goal.z) * rotation.y;
+    const double cy = static_cast<double>(goal.w) * rotation.y + static_cast<double>(goal.x) * rotation.z -
+                      static_cast<double>(goal.y) * rotation.w - static_cast<double>(goal.z) * rotation.x;
+    const double cz = static_cast<double>(goal.w) * rotation.z - static_cast<double>(goal.x) * rotation.y +
+                      static_cast<double>(goal.y) * rotation.x - static_cast<double>(goal.z) * rotation.w;
+    const double sine = std::sqrt(cx * cx + cy * cy + cz * cz);
+    return static_cast<float>(2.0 * std::atan2(sine, std::fabs(dot)) * (180.0 / std::numbers::pi));
 }
 
 std::pair<bool, int> QuestRotator::CheckForGoal(bool isWinCondidtion,
@@ -114,10 +137,17 @@ std::pair<bool, int> QuestRotator::CheckForGoal(bool isWinCondidtion,
     RestoreLayer();
     if (!isWinCondidtion || !myObject) return {false, 0};
     for (const RotationGoalContainer& goal : goalRotations) {
-        const float d = Quat::Angle(myObject->Rotation(), Quat::Euler(0.0f, 0.0f, goal.goalRotation));
+        const float d = AngleToGoal(myObject->Rotation(), goal.goalRotation);
         Platform::Log::Info("Current angle to goal: " + FloatText(d));
-        if (std::fabs(d) < snappingAngle) {
-            if (myObject->EulerAngles().z != goal.goalRotation) RunSnapper(SnapToGoal(goal.goalRotation, snappingSpeed));
+        // The margin keeps a piece standing exactly at the tolerance outside despite float
+        // read-back error (a turn of 3 degrees reading back as 2.99997).
+        if (std::fabs(d) < snappingAngle - kToleranceMarginDegrees) {
+            if (myObject->EulerAngles().z != goal.goalRotation) {
+                snapArrived = false;
+                // A goal that never reads back exactly (-90 reads 270) keeps the routine holding
+                // the piece in place; it has arrived all the same.
+                RunSnapper(SnapToGoal(goal.goalRotation, snappingSpeed), [this] { return !snapArrived; });
+            }
             return {true, goal.goalLayer};
         }
     }
@@ -138,6 +168,11 @@ Platform::Routine QuestRotator::SnapToGoal(float goalRotation, float speed) {
         } else {
             myObject->SetRotation(Quat::RotateTowards(myObject->Rotation(), target, step));
         }
+        snapArrived = AngleToGoal(myObject->Rotation(), goalRotation) < kToleranceMarginDegrees;
+        // Followers turn with the snap, so they end where it puts their leader.
+        const float change = AngleWithCorrectDirection(z, myObject->EulerAngles().z);
+        lastAngle += change;
+        if (change != 0.0f && onSnapStep) onSnapStep(change);
         co_await Platform::EndOfFrame{};
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Quat.h"
 #include "platform/engine/Vec2.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,16 @@ public:
     /// The finger went down at world point mousePos.
     void Activate(Platform::Vec2 mousePos);
     /// The finger moved to currentPos: the rotation to apply and the signed change in degrees.
+    /// The piece follows the finger's whole turn since the touch (smoothed), however many moves
+    /// it took.
     [[nodiscard]] std::pair<Platform::Quat, float> Rotate(Platform::Vec2 currentPos);
+    /// At the end of a hold: the rotation where the finger left the piece and the change from the
+    /// last applied angle (what the smoothing had not caught up yet); no change outside a hold.
+    [[nodiscard]] std::pair<Platform::Quat, float> SettleOnFinger();
+    /// The hold ended without a release.
+    void DropHold() override;
+    /// The angle in degrees (0 to 180) between rotation and the goal angle about z.
+    [[nodiscard]] static float AngleToGoal(const Platform::Quat& rotation, float goalRotation);
     /// On release: (reached, goal layer) of the first goal closer than snappingAngle; only a win
     /// condition can reach one.
     [[nodiscard]] std::pair<bool, int> CheckForGoal(bool isWinCondidtion,
@@ -61,12 +71,19 @@ public:
     float angleVelocity = 0.0f;
     /// Smoothing time in seconds.
     float timeToRotate = 0.01f;
+    /// Where the finger's turn puts the piece (before smoothing) during a hold.
+    float wantedAngle = 0.0f;
+    /// Called with the change in degrees of every step the snapping routine turns the piece.
+    std::function<void(float)> onSnapStep;
 
     static void Describe(Platform::Fields<QuestRotator>& f);
 
 private:
     [[nodiscard]] float FingerAngle(Platform::Vec2 worldPoint) const;
-    [[nodiscard]] float SmoothAngle(float target, float deltaSeconds);
+
+    bool holding = false;
+    /// The snapping routine has put the piece on its goal angle (it may go on holding it there).
+    bool snapArrived = false;
 };
 
 } // namespace Tovanel::ILVO

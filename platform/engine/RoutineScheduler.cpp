@@ -171,9 +171,24 @@ void RoutineScheduler::ResumeFrameWaits(std::uint64_t frameCount) {
 }
 
 void RoutineScheduler::ResumeEndOfFrameWaits() {
-    auto snapshot = routines_;
-    for (auto& s : snapshot) {
-        if (!s->finished && !s->running && s->wait == RoutineWait::EndOfFrame) Resume(s);
+    // A wait that begins during this pass (a routine started or resumed by one that just woke)
+    // still belongs to this frame's end, so the pass repeats until only routines that already
+    // woke in it wait again. Those wait for the end of the next frame.
+    ++endOfFramePass_;
+    for (int round = 0; round < kMaxEndOfFrameRounds; ++round) {
+        auto snapshot = routines_;
+        bool resumedAny = false;
+        for (auto& s : snapshot) {
+            if (s->finished || s->running || s->wait != RoutineWait::EndOfFrame) continue;
+            if (s->endOfFramePass == endOfFramePass_) continue;
+            s->endOfFramePass = endOfFramePass_;
+            resumedAny = true;
+            Resume(s);
+        }
+        if (!resumedAny) break;
+        if (round + 1 == kMaxEndOfFrameRounds) {
+            Log::Warning("Routines kept starting end-of-frame waits; the rest wait for the next frame");
+        }
     }
     Compact();
 }

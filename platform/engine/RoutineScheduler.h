@@ -30,6 +30,7 @@ struct RoutineState {
     std::vector<std::weak_ptr<RoutineState>> waiters; // routines suspended until this one ends
     std::shared_ptr<RoutineState> nestedChild;         // owned nested routine
     std::uint64_t waitFrame = 0;
+    std::uint64_t endOfFramePass = 0; // the end-of-frame pass that last woke it
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
@@ -54,7 +55,8 @@ public:
     void StopAllOwnedBy(const void* owner);
     /// Step 4 of the frame: next-frame, timed and condition waits.
     void ResumeFrameWaits(std::uint64_t frameCount);
-    /// Step 9 of the frame: end-of-frame waits.
+    /// Step 9 of the frame: end-of-frame waits, including those begun during this pass by
+    /// routines it woke or started; a routine woken here that waits again goes to the next frame.
     void ResumeEndOfFrameWaits();
     [[nodiscard]] std::size_t RunningCount() const;
 
@@ -78,7 +80,10 @@ private:
     const Time& time_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::uint64_t frame_ = 0;
+    std::uint64_t endOfFramePass_ = 0;
     bool compactPending_ = false;
+    /// Bounds the repeats of one pass (a chain of routines each starting the next).
+    static constexpr int kMaxEndOfFrameRounds = 64;
 };
 
 } // namespace Platform

@@ -136,6 +136,7 @@ void Input::OnMouseButton(MouseButton button, bool down, Vec2 positionPx) {
         } else if (!b.held) {
             b.held = true;
             b.downThisFrame = true;
+            b.downPosition = positionPx;
         }
     } else if (b.held) {
         if (b.downThisFrame) {

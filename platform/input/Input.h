@@ -64,6 +64,8 @@ public:
     [[nodiscard]] bool GetMouseButtonDown(MouseButton b) const { return Button(b).downThisFrame; }
     [[nodiscard]] bool GetMouseButton(MouseButton b) const { return Button(b).held; }
     [[nodiscard]] bool GetMouseButtonUp(MouseButton b) const { return Button(b).upThisFrame; }
+    /// Where the button last went down (the pointer may have moved on within the same frame).
+    [[nodiscard]] Vec2 MouseButtonDownPosition(MouseButton b) const { return Button(b).downPosition; }
 
     // ---- Keyboard ----
 
@@ -98,9 +100,10 @@ private:
         bool downThisFrame = false;
         bool upThisFrame = false;
         bool pendingUp = false; // released in the frame it was pressed: released next frame
+        Vec2 downPosition;
     };
     static constexpr std::size_t kButtons = 3;
-    static constexpr std::size_t kKeys = 4;
+    static constexpr std::size_t kKeys = 5;
 
     [[nodiscard]] const ButtonState& Button(MouseButton b) const { return buttons_[static_cast<std::size_t>(b)]; }
     TouchSlot* LiveSlot(std::int64_t deviceFinger);

@@ -23,7 +23,7 @@ enum class TouchAction { Down, Move, Up, Cancel };
 enum class MouseButton { Left, Right, Middle };
 
 /// The keys the game tells apart; every other key is Other.
-enum class Key { Return, Escape, Backspace, Other };
+enum class Key { Return, Escape, Backspace, F12, Other };
 
 [[nodiscard]] const char* TouchPhaseName(TouchPhase phase);
 

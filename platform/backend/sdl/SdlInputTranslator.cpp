@@ -35,6 +35,7 @@ Key KeyOf(SDL_Keycode code) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return Key::Escape; // the phone's back button arrives as AC_BACK
     case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_F12: return Key::F12;
     default: return Key::Other;
     }
 }

@@ -178,12 +178,27 @@ TEST_F(GameStateManagerTest, RequestsFromHandlersAreRefusedExceptFromInState) {
     second.clear();
     world.Step();
     GameStateManagerView::OnGameStateChanged.Forget(&key);
+    // The nested change began at the end of the frame and completes at the end of that frame.
     EXPECT_EQ(second, (std::vector<std::string>{"LEVEL_SELECTION/POST_STATE", "CREDITS/PRE_STATE",
-                                                "LEVEL_SELECTION/IN_STATE"}));
+                                                "LEVEL_SELECTION/IN_STATE", "CREDITS/IN_STATE"}));
     EXPECT_EQ(machine.CurrentGameState(), S::CREDITS);
-    EXPECT_EQ(machine.State().CurrentStateLoop, L::PRE_STATE);
-    world.Step();
     EXPECT_EQ(machine.State().CurrentStateLoop, L::IN_STATE);
+}
+
+TEST_F(GameStateManagerTest, AChangeRequestedAtTheEndOfAFrameIsInStateByTheEndOfThatFrame) {
+    Reach(S::START_MENU);
+    // A routine that waits for the end of the frame and then asks for a change, as a screen's
+    // delayed button does: the very next request must be accepted.
+    auto requestAtEndOfFrame = [](GameStateManagerView& m) -> Platform::Routine {
+        co_await Platform::EndOfFrame{};
+        m.StartStateChange(S::LEVEL_SELECTION);
+    };
+    TimeMaster::Instance()->RunCoroutine(requestAtEndOfFrame(machine));
+    world.Step();
+    EXPECT_EQ(machine.CurrentGameState(), S::LEVEL_SELECTION);
+    EXPECT_EQ(machine.State().CurrentStateLoop, L::IN_STATE);
+    machine.StartStateChange(S::MAIN_PHASE);
+    EXPECT_EQ(machine.CurrentGameState(), S::MAIN_PHASE) << "a request in the next frame is not refused";
 }
 
 TEST_F(GameStateManagerTest, AFinisherDeclaredOutsidePreStateHasNoEffectOnTheNextChange) {

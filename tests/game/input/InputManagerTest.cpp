@@ -174,6 +174,37 @@ TEST(InputManager, RestingFingerDropsThePieceAfterTheHoverTime) {
     EXPECT_FALSE(b.piece->HasWon());
 }
 
+TEST(InputManager, APressPicksWhatLiesWhereItBeganEvenWhenItMovesInTheSameFrame) {
+    struct Case {
+        const char* what;
+        bool mouse;
+    };
+    for (const Case& c : {Case{"touch", false}, Case{"mouse", true}}) {
+        SCOPED_TRACE(c.what);
+        PuzzleWorld w;
+        w.StartLevel();
+        // Two overlapping cubes; the press begins on the left one only and ends the frame on
+        // the right one only.
+        QuestObjectView& left = w.Piece("left", QType::DRAG_N_DROP, {0, 0, 0}, {}, {1, 1}, 1);
+        QuestObjectView& right = w.Piece("right", QType::DRAG_N_DROP, {0.8f, 0, 0}, {}, {1, 1}, 2);
+        const Vec2 press = PuzzleWorld::ToScreen({-0.3f, 0});
+        const Vec2 moved = PuzzleWorld::ToScreen({1.1f, 0});
+        w.Input().SetTouchSupported(!c.mouse);
+        w.Frame([&] {
+            if (c.mouse) {
+                w.Input().OnMouseButton(Platform::MouseButton::Left, true, press);
+                w.Input().OnMouseMotion(moved);
+            } else {
+                w.Input().OnTouch(Platform::TouchAction::Down, 0, press);
+                w.Input().OnTouch(Platform::TouchAction::Move, 0, moved);
+            }
+        });
+        EXPECT_EQ(w.Inputs()->HeldObject(), &left);
+        EXPECT_NEAR(left.GetTransform().Position().x, 1.4f, 1e-4f) << "and the move of that frame moves it";
+        EXPECT_NEAR(right.GetTransform().Position().x, 0.8f, 1e-4f);
+    }
+}
+
 TEST(InputManager, StateChangeWhileHoldingForgetsThePieceWithoutARelease) {
     PuzzleWorld w;
     w.StartLevel();
@@ -181,14 +212,20 @@ TEST(InputManager, StateChangeWhileHoldingForgetsThePieceWithoutARelease) {
     w.Down({-2, -3});
     ASSERT_EQ(w.Inputs()->HeldObject(), b.piece);
     w.Log().Clear();
+    const int sortingWhileHeld = b.piece->Dragger()->spriteRenderer->SortingLayerId();
     w.EnterState(GameState::STORY_SCREEN);
     EXPECT_EQ(w.Inputs()->HeldObject(), nullptr);
-    EXPECT_EQ(b.piece->GetGameObject().Layer(), 9); // never released
-    EXPECT_FALSE(w.Log().Contains("Trying to drop"));
+    EXPECT_FALSE(w.Log().Contains("Trying to drop")) << "no release, no goal check";
+    // The dropped hold gives the piece back its layers, so pickups find it again.
+    EXPECT_EQ(b.piece->GetGameObject().Layer(), 0);
+    EXPECT_EQ(b.piece->Dragger()->spriteRenderer->SortingLayerId(), b.piece->Dragger()->initialSortingLayer);
+    EXPECT_NE(sortingWhileHeld, b.piece->Dragger()->initialSortingLayer);
     w.EnterState(GameState::MAIN_PHASE);
     w.MoveTo({0, 0});
     w.Up({0, 0});
     EXPECT_NEAR(b.piece->GetTransform().Position().x, -2.0f, 1e-4f);
+    w.Drag({-2, -3}, {2, 3});
+    EXPECT_TRUE(b.piece->HasWon());
 }
 
 TEST(InputManager, PieceThatFallsAsleepWhileHeldIsLetGoAtTheLastFingerPosition) {

@@ -276,6 +276,22 @@ TEST_F(GameManagerTest, ExternalStartByNumberStartsLockedLevelsAndIgnoresUnknown
     EXPECT_EQ(Current(), "LevelTwo");
 }
 
+TEST_F(GameManagerTest, AStartRequestedWhileALevelLoadsChangesNothing) {
+    Boot();
+    Manager()->ExternalStartLevel(1);
+    world.Log().Clear();
+    Manager()->ExternalStartLevel(2);
+    Manager()->ExternalStartLevel(PrefabManager::Instance()->GetLevel(1)); // by record, as the level selection does
+    EXPECT_EQ(Count("<b>1</b>"), 2);
+    EXPECT_EQ(Current(), "LevelOne");
+    RunUntilIn(GameState::STORY_SCREEN);
+    Machine().StartStateChange(GameState::MAIN_PHASE);
+    world.Step();
+    Manager()->LevelCleared();
+    EXPECT_EQ(Names({Manager()->LastLevel()}), (std::vector<std::string>{"LevelOne"}));
+    EXPECT_EQ(Current(), "LevelTwo") << "the follow-up of the level that was played";
+}
+
 TEST_F(GameManagerTest, CreditsReplaceTheLevelContentAndLevelSelectionRemovesThem) {
     Boot();
     Manager()->ExternalStartLevel(1);
@@ -369,11 +385,14 @@ TEST_P(UnloadableLevel, ReturnsToTheMenuWithAnErrorAndChangesNothingSaved) {
     EXPECT_EQ(Loop(), StateLoop::IN_STATE);
     EXPECT_EQ(Manager()->LevelManager(), nullptr);
     EXPECT_EQ(std::filesystem::exists(savePath), hadSave);
-    // Not stuck: the next start is accepted and loads.
+    // Not stuck, and the failed level is not tried again: the next play starts from the save
+    // file's continue point (the tutorial on a fresh install).
     world.Log().Clear();
-    Manager()->ExternalStartLevel(1);
+    Manager()->Continue();
     EXPECT_FALSE(world.Log().Contains("<b>1</b>"));
-    RunUntilIn(GameState::STORY_SCREEN);
+    EXPECT_FALSE(world.Log().Contains(std::string("loading scene:") + sceneName));
+    EXPECT_EQ(Current(), "Tutorial");
+    RunUntilIn(GameState::MAIN_PHASE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnloadableLevel,

@@ -106,3 +106,32 @@ TEST(Cheats, ReadsWholeNumbersLikeTheKeyboardShortcutExpects) {
 }
 
 } // namespace
+
+namespace {
+
+// The game's own main scene carries the shortcut in the hierarchy that survives level loads.
+TEST(Cheats, TheMainSceneOffersTheShortcutInMenusAndLevels) {
+    IlvoTest::HeadlessWorld world; // the game's content
+    ASSERT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
+    world.Step(2);
+    auto& input = world.Engine().Service<Platform::Input>();
+    auto type = [&](const std::string& digits) {
+        input.BeginFrame();
+        input.OnKey(Platform::Key::Other, true);
+        input.OnText(digits);
+        world.Step();
+        input.BeginFrame();
+        input.OnKey(Platform::Key::Return, true);
+        world.Step();
+    };
+    type("3");
+    ASSERT_NE(GameManagerView::Instance()->CurrentLevel(), nullptr) << "no shortcut in the main scene";
+    EXPECT_EQ(GameManagerView::Instance()->CurrentLevel()->LevelIndex(), 3);
+    ASSERT_TRUE(world.StepUntil([] { return GameManagerView::Instance()->LevelObject() != nullptr; }));
+    world.Step(2);
+    ASSERT_NE(world.Engine().FindObjectOfType<Cheats>(), nullptr) << "the shortcut went with the main scene";
+    type("5");
+    ASSERT_TRUE(world.StepUntil([] { return GameManagerView::Instance()->CurrentLevel()->LevelIndex() == 5; }));
+}
+
+} // namespace

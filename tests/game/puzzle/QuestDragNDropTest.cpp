@@ -71,6 +71,22 @@ TEST_F(DragNDrop, DropOnAFreeSpotPlacesThePieceThereAndAFullSpotSendsItBack) {
     EXPECT_EQ(SortingLayer(egg), 0);
 }
 
+TEST_F(DragNDrop, APieceWithoutAStartParentLeavesTheSpotWhenItIsSentBack) {
+    GoalObjectView& spot = w.Spot("nest", {2, 3, 0});
+    QuestObjectView& egg = w.Piece("egg", QType::DRAG_N_DROP, {-2, -3, 0}, [&](QuestObjectView& p) {
+        p.startPosition = {-2, -3, 0};
+        p.endPositions = {Goal(spot, {2, 3, 0})};
+    });
+    Platform::Transform* home = egg.GetTransform().Parent();
+    DropAt(egg, {2, 3});
+    ASSERT_EQ(egg.GetTransform().Parent(), &spot.GetTransform());
+    DropAt(egg, {2, 3}); // the spot is still taken by the egg itself: back to the start
+    EXPECT_EQ(egg.GetTransform().Parent(), home);
+    EXPECT_NEAR(egg.GetTransform().Position().x, -2.0f, 1e-5f);
+    w.Engine().DestroyImmediate(spot.GetGameObject());
+    EXPECT_TRUE(egg.GetGameObject().IsActiveInHierarchy()) << "the egg does not vanish with the spot";
+}
+
 TEST_F(DragNDrop, SpotsThatTakeSeveralPiecesNonWinSpotsAndMissingSpotViews) {
     GoalObjectView& basket = w.Spot("basket", {2, 0, 0}, true);
     GoalObjectView& puddle = w.Spot("puddle", {-2, 2, 0});

@@ -74,6 +74,48 @@ TEST(DragOnLine, ReleaseSnapsToAnEndWithinTheSnappingDistance) {
     }
 }
 
+TEST(DragOnLine, FollowersEndWhereTheSnapPutsTheirLeader) {
+    struct Case {
+        const char* what;
+        float releaseX;
+        float followerY;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"snapped to the end: the deck lands and the level clears", 3.9f, -2, true},
+        {"snapped back to the start: the deck goes back up", 0.1f, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleWorld w;
+        w.StartLevel();
+        // A lever that is no win condition drives a deck from (5, 3) down to its goal (5, -2).
+        QuestObjectView& lever = w.Piece("lever", QType::DRAG_ON_LINE, {0, 0, 0}, [](QuestObjectView& p) {
+            p._isWinCondition = false;
+            p.objectEventLayer = 1;
+            p.questLineDragger.endPos = {4, 0};
+            p.questLineDragger.lineSnappingDistance = 0.15f;
+        });
+        QuestObjectView& deck = w.Piece("deck", QType::MEETING, {5, 3, 0}, [](QuestObjectView& p) {
+            p._isInteractive = false;
+            p.questListener.listensToObjects = true;
+            p.questListener.eventListeningLayer = 1;
+            p.questListener.listeningChangesPosition = true;
+            p.questListener.startPosition = {5, 3, 0};
+            p.questListener.goalPosition = {5, -2, 0};
+        });
+        lever.Activate({0, 0});
+        lever.Move({}, {2, 0});
+        lever.Move({}, {c.releaseX, 0});
+        lever.Release({c.releaseX, 0});
+        EXPECT_FALSE(deck.HasWon()) << "the finger left the deck short of its goal";
+        w.Step(90);
+        EXPECT_NEAR(deck.GetTransform().Position().y, c.followerY, 1e-4f);
+        EXPECT_EQ(deck.HasWon(), c.cleared);
+        EXPECT_EQ(w.Manager().GameStateManager()->CurrentGameState() == GameState::LEVEL_CLEARED, c.cleared);
+    }
+}
+
 TEST(DragOnLine, LineFrameIsTheParentWithLocalCoordinates) {
     PuzzleWorld w;
     w.StartLevel();

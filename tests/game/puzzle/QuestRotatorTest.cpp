@@ -57,43 +57,109 @@ TEST(QuestRotator, AngleUtilities) {
     EXPECT_EQ(QuestRotator::AngleWithCorrectDirection(350, 10), 20);
 }
 
-TEST(QuestRotator, ShortSmoothingFollowsTheFingerAndLongSmoothingLags) {
-    PuzzleWorld w;
-    float results[2] = {};
-    int i = 0;
-    for (float smoothing : {0.01f, 0.5f}) {
-        QuestObjectView& piece = w.Piece("wheel", QType::ROTATION, {0, 0, 0},
-                                         [&](QuestObjectView& p) { p.questRotator.timeToRotate = smoothing; });
-        TurnFinger(w, piece, 0, 90);
-        results[i++] = SignedZ(piece.GetTransform());
-        w.Engine().DestroyImmediate(piece.GetGameObject());
+// Every published turn of the pieces, as (event layer, change).
+struct TurnProbe {
+    std::vector<std::pair<int, float>> changes;
+    void On(const void*, const QuestObjectView::LayerChangeArgs& e) { changes.emplace_back(e.Value(), e.Value2()); }
+    TurnProbe() { QuestObjectView::OnQuestObjectRotated.Add<&TurnProbe::On>(this); }
+    ~TurnProbe() { QuestObjectView::OnQuestObjectRotated.Remove<&TurnProbe::On>(this); }
+    TurnProbe(const TurnProbe&) = delete;
+    TurnProbe& operator=(const TurnProbe&) = delete;
+    [[nodiscard]] float Total() const {
+        float sum = 0.0f;
+        for (const auto& c : changes) sum += c.second;
+        return sum;
     }
-    // Each move aims at the piece's own angle plus the finger's turn, so a lag is never made up:
-    // a quick spring keeps most of the turn, a slow one hardly moves.
-    EXPECT_NEAR(results[0], 71.27f, 0.05f);
-    EXPECT_NEAR(results[1], 1.84f, 0.05f);
+};
+
+TEST(QuestRotator, ThePieceEndsWhereTheFingerEndsWhateverTheFrameRateOrSmoothing) {
+    struct Case {
+        const char* what;
+        float smoothing;
+        float frameSeconds;
+        int moves;
+    };
+    const Case cases[] = {
+        {"shipped smoothing at 60 fps", 0.01f, 1.0f / 60.0f, 60},
+        {"shipped smoothing at 20 fps, fewer and bigger moves", 0.01f, 1.0f / 20.0f, 12},
+        {"shipped smoothing at 120 fps", 0.01f, 1.0f / 120.0f, 120},
+        {"slow smoothing lags during the turn only", 0.5f, 1.0f / 60.0f, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PuzzleWorld w;
+        QuestObjectView& piece = w.Piece("wheel", QType::ROTATION, {0, 0, 0}, [&](QuestObjectView& p) {
+            p.questRotator.timeToRotate = c.smoothing;
+            p.GetTransform().SetRotation(Platform::Quat::AboutZ(30));
+        });
+        TurnProbe probe;
+        auto at = [](float deg) {
+            return Vec2(std::cos(deg * Platform::MathF::kDegToRad), std::sin(deg * Platform::MathF::kDegToRad)) * 2.0f;
+        };
+        piece.Activate(at(0));
+        float lagged = 0.0f;
+        for (int i = 1; i <= c.moves; ++i) {
+            w.Engine().Step(c.frameSeconds);
+            piece.Move({}, at(90.0f * static_cast<float>(i) / static_cast<float>(c.moves)));
+            if (i == c.moves / 2) lagged = SignedZ(piece.GetTransform());
+        }
+        if (c.smoothing >= 0.5f) {
+            EXPECT_LT(lagged, 30.0f + 45.0f - 5.0f) << "a slow spring lags behind the finger";
+        }
+        piece.Release(at(90));
+        EXPECT_NEAR(SignedZ(piece.GetTransform()), 120.0f, 1e-2f) << "a quarter turn of the finger turns it 90 degrees";
+        EXPECT_NEAR(probe.Total(), 90.0f, 1e-2f) << "listeners heard exactly the turn the piece made";
+    }
 }
 
-TEST(QuestRotator, FirstMoveSmoothsFromZeroAndPublishesTheChangeFromZero) {
+TEST(QuestRotator, ATouchWithoutATurnTurnsNothingAndListenersHearOnlyRealChanges) {
     PuzzleWorld w;
-    QuestObjectView& piece = w.Piece("wheel", QType::ROTATION, {0, 0, 0}, [](QuestObjectView& p) {
-        p.GetTransform().SetRotation(Platform::Quat::AboutZ(90));
+    QuestObjectView& piece = w.Piece("hand", QType::ROTATION, {0, 0, 0}, [](QuestObjectView& p) {
+        p.GetTransform().SetRotation(Platform::Quat::AboutZ(137));
         p.objectEventLayer = 3;
     });
-    struct Probe {
-        std::vector<std::pair<int, float>> changes;
-        void On(const void*, const QuestObjectView::LayerChangeArgs& e) { changes.emplace_back(e.Value(), e.Value2()); }
-    } probe;
-    QuestObjectView::OnQuestObjectRotated.Add<&Probe::On>(&probe);
+    TurnProbe probe;
     piece.Activate({0, 2});
-    piece.Move({}, {-2, 0}); // the finger turned 90 degrees: the target is 180
-    QuestObjectView::OnQuestObjectRotated.Remove<&Probe::On>(&probe);
-    ASSERT_EQ(probe.changes.size(), 1u);
-    EXPECT_EQ(probe.changes[0].first, 3);
-    const float angle = piece.GetTransform().EulerAngles().z;
-    EXPECT_GT(angle, 100.0f); // pulled from 0 towards 180, not from 90
-    EXPECT_LT(angle, 180.0f);
-    EXPECT_NEAR(probe.changes[0].second, angle, 1e-3f); // measured from lastAngle 0
+    w.Step();
+    piece.Move({}, {0, 2}); // the finger went down and stayed
+    EXPECT_NEAR(SignedZ(piece.GetTransform()), 137.0f, 1e-3f);
+    piece.Release({0, 2});
+    for (const auto& [layer, change] : probe.changes) {
+        EXPECT_EQ(layer, 3);
+        EXPECT_EQ(change, 0.0f);
+    }
+
+    // A second hold starts from where the first left the piece, not from the angle it began at.
+    piece.Activate({2, 0});
+    w.Step();
+    piece.Move({}, {0, 2}); // a quarter turn of the finger in one move
+    piece.Release({0, 2});
+    EXPECT_NEAR(SignedZ(piece.GetTransform()), -133.0f, 1e-2f); // 137 + 90 = 227
+    EXPECT_NEAR(probe.Total(), 90.0f, 1e-2f);
+}
+
+TEST(QuestRotator, FollowersTurnWithTheSnapSoTheyEndWhereItPutsTheirLeader) {
+    PuzzleWorld w;
+    QuestObjectView& crank = w.Piece("crank", QType::ROTATION, {0, 0, 0}, [](QuestObjectView& p) {
+        p.GetTransform().SetRotation(Platform::Quat::AboutZ(8));
+        p.objectEventLayer = 2;
+        p.questRotator.snappingAngle = 10;
+        p.goalRotations = {RotationGoalContainer(0, 0)};
+    });
+    QuestObjectView& gear = w.Piece("gear", QType::MEETING, {3, 0, 0}, [](QuestObjectView& p) {
+        p._isInteractive = false;
+        p._isWinCondition = false;
+        p.questListener.listensToObjects = true;
+        p.questListener.eventListeningLayer = 2;
+        p.questListener.listeningChangesRotation = true;
+        p.questListener.listeningRotationSpeed = -2;
+    });
+    crank.Activate({2, 0});
+    crank.Release({2, 0});
+    ASSERT_TRUE(crank.questRotator.snappingCoroutine.IsRunning());
+    w.Step(240);
+    EXPECT_NEAR(SignedZ(crank.GetTransform()), 0.0f, 1e-3f);
+    EXPECT_NEAR(SignedZ(gear.GetTransform()), 16.0f, 1e-2f) << "the gear turned -2 x the crank's -8 degrees";
 }
 
 TEST(QuestRotator, ClampingKeepsThePieceInsideItsBounds) {
@@ -125,6 +191,9 @@ TEST(QuestRotator, GoalCountsOnlyStrictlyInsideTheSnappingAngleAndOnlyForWinCond
         {"on the goal with tolerance 0", 0, 0, true, false},
         {"2 degrees inside 3", 2, 3, true, true},
         {"4 degrees outside 3", 4, 3, true, false},
+        {"exactly at the tolerance 3 (reads back as 2.99997)", 3, 3, true, false},
+        {"exactly at the tolerance 15", 15, 15, true, false},
+        {"just inside the tolerance 15", 14.99f, 15, true, true},
         {"not a win condition", 1, 3, false, false},
     };
     for (const Case& c : cases) {

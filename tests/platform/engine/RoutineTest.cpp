@@ -157,3 +157,35 @@ TEST(Routine, WaitUntilTestsOncePerFrame) {
     engine.Step(kFrame);
     EXPECT_TRUE(done);
 }
+
+namespace {
+Routine EveryEndOfFrame(std::vector<std::string>& log, int times) {
+    for (int i = 0; i < times; ++i) {
+        co_await EndOfFrame{};
+        log.push_back("tick");
+    }
+}
+
+// Wakes at the end of a frame and starts another routine that waits for the end of the frame.
+Routine StartsAnEndOfFrameWait(Host& host) {
+    co_await EndOfFrame{};
+    host.log.push_back("starter");
+    host.StartRoutine(EveryEndOfFrame(host.log, 1));
+}
+} // namespace
+
+TEST(Routine, AnEndOfFrameWaitBegunDuringTheEndOfFramePassResumesInThatPass) {
+    Engine engine;
+    Host& h = engine.CreateGameObject("h").AddComponent<Host>();
+    h.StartRoutine(StartsAnEndOfFrameWait(h));
+    engine.Step(kFrame);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"starter", "tick"}));
+
+    // A routine that wakes at the end of a frame and waits again is due at the next frame's end.
+    h.log.clear();
+    h.StartRoutine(EveryEndOfFrame(h.log, 3));
+    engine.Step(kFrame);
+    EXPECT_EQ(h.log.size(), 1u);
+    engine.Step(kFrame);
+    EXPECT_EQ(h.log.size(), 2u);
+}
