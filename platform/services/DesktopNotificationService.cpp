@@ -19,13 +19,26 @@ using TimePoint = std::chrono::system_clock::time_point;
 constexpr const char* kStoreFileName = "notifications.json";
 constexpr int kStoreFormat = 1;
 
+// Fire times are stored as whole milliseconds since 1970. The clock counts in a finer unit
+// (nanoseconds here), so only the milliseconds it can hold are valid in the store: beyond about
+// the year 2262 a conversion would overflow and wrap into the past, firing at once.
+using Milliseconds = std::chrono::milliseconds;
+constexpr std::int64_t kLatestFireTimeMs =
+    std::chrono::duration_cast<Milliseconds>(TimePoint::max().time_since_epoch()).count();
+constexpr std::int64_t kEarliestFireTimeMs =
+    std::chrono::duration_cast<Milliseconds>(TimePoint::min().time_since_epoch()).count();
+
 std::int64_t ToUnixMilliseconds(TimePoint time) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    return std::chrono::duration_cast<Milliseconds>(time.time_since_epoch()).count();
 }
 
+// Only for values inside [kEarliestFireTimeMs, kLatestFireTimeMs].
 TimePoint FromUnixMilliseconds(std::int64_t milliseconds) {
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::milliseconds(milliseconds)));
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(Milliseconds(milliseconds)));
 }
+
+// A time point in the store's unit, so that what is kept in memory is what a restart reads back.
+TimePoint InStoreUnit(TimePoint time) { return FromUnixMilliseconds(ToUnixMilliseconds(time)); }
 
 // Reads the fields of one JSON object, collecting every problem with its JSON pointer.
 class FieldReader {
@@ -148,9 +161,8 @@ void DesktopNotificationService::Load() {
             entry.notification.text = field.String("text");
             entry.notification.smallIcon = field.String("smallIcon");
             entry.notification.largeIcon = field.String("largeIcon");
-            // Milliseconds since 1970, bounded so the conversion to a time point cannot overflow.
-            constexpr std::int64_t kLimit = std::int64_t{1} << 52;
-            entry.notification.fireTime = FromUnixMilliseconds(field.Integer("fireTimeUnixMs", -kLimit, kLimit));
+            entry.notification.fireTime =
+                FromUnixMilliseconds(field.Integer("fireTimeUnixMs", kEarliestFireTimeMs, kLatestFireTimeMs));
             entry.shown = field.Bool("shown");
             if (entry.id >= nextId) errors.push_back(pointer + "/id: " + std::to_string(entry.id) + " is not below nextId");
             entries.push_back(std::move(entry));
@@ -235,6 +247,7 @@ std::optional<int> DesktopNotificationService::SendNotification(const Notificati
     }
     int id = nextId_++;
     entries_.push_back({id, std::string(channelId), notification, false});
+    entries_.back().notification.fireTime = InStoreUnit(notification.fireTime);
     Save();
     return id;
 }
@@ -259,6 +272,7 @@ bool DesktopNotificationService::UpdateScheduledNotification(int id, const Notif
     Entry& entry = *std::find_if(entries_.begin(), entries_.end(), [&](const Entry& item) { return item.id == id; });
     entry.channelId = std::string(channelId);
     entry.notification = notification;
+    entry.notification.fireTime = InStoreUnit(notification.fireTime);
     entry.shown = false;
     Save();
     return true;

@@ -122,6 +122,44 @@ TEST_F(DesktopNotificationServiceTest, DamagedStoreIsSetAsideAndTheServiceStarts
     }
 }
 
+TEST_F(DesktopNotificationServiceTest, FarFutureFireTimesNeverFireAtOnce) {
+    // The clock counts nanoseconds in 64 bits: about 9.2e12 ms after 1970 is the last time it holds.
+    const std::int64_t latest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(TimePoint::max().time_since_epoch()).count();
+    const std::pair<std::int64_t, bool> cases[] = {
+        {latest, true},                     // the last representable millisecond: pending
+        {latest + 1, false},                // one past it: refused, not wrapped into the past
+        {std::int64_t{1} << 52, false},     // what the store once let through
+        {-(std::int64_t{1} << 52), false},
+    };
+    for (const auto& [fireMs, accepted] : cases) {
+        SCOPED_TRACE(fireMs);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "notifications.json")
+            << R"({"format": 1, "nextId": 2, "channels": [], "notifications": [{"id": 1, "channel": "channel_id",
+                  "title": "ILVO", "text": "x", "smallIcon": "", "largeIcon": "", "shown": false, "fireTimeUnixMs": )"
+            << fireMs << "}]}";
+        LogCapture log;
+        auto service = MakeService();
+        EXPECT_EQ(service->GetNotificationStatus(1), accepted ? NotificationStatus::Scheduled : NotificationStatus::Unknown);
+        EXPECT_EQ(log.Contains("/notifications/0/fireTimeUnixMs", LogType::Warning), !accepted);
+        EXPECT_EQ(service->DeliverDueNotifications(), 0);
+        EXPECT_TRUE(shown.empty());
+    }
+
+    // A reminder scheduled a century ahead reads back the same after a restart.
+    std::filesystem::remove_all(folder);
+    auto service = MakeService();
+    service->RegisterChannel(kChannel);
+    const int id = service->SendNotification(Reminder("later", 24h * 365 * 100), "channel_id").value();
+    service.reset();
+    now += 24h * 365 * 99;
+    auto restarted = MakeService();
+    EXPECT_EQ(restarted->GetNotificationStatus(id), NotificationStatus::Scheduled);
+    EXPECT_EQ(restarted->DeliverDueNotifications(), 0);
+}
+
 TEST(DesktopNotifier, PassesTextsAsArgumentsWithoutAShell) {
     auto folder = IlvoTest::FreshServicesFolder();
     auto script = folder / "notify-send";

@@ -1,0 +1,134 @@
+// The bundled levels as the player sees them: every level is dressed for parallax with layers
+// that carry no pieces, has ambient animators and its own particle colours, and fits screens of
+// every common proportion with bars where the picture ends.
+#include "game/dressing/AlwaysAlign.h"
+#include "game/dressing/CameraAspectController.h"
+#include "game/dressing/DampMover.h"
+#include "game/dressing/LineRendererAligner.h"
+#include "game/dressing/ParallaxManager.h"
+#include "game/dressing/ParticlePalette.h"
+#include "game/dressing/RandomAnimator.h"
+#include "game/dressing/Rotator.h"
+#include "game/dressing/SelfWorkingObject.h"
+#include "game/dressing/SpriteFader.h"
+#include "game/puzzle/GoalObjectView.h"
+#include "game/puzzle/IQuestObject.h"
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/RunLoop.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Image.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace Tovanel::ILVO;
+
+const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4",
+                               "Level5",   "Level6", "Level7", "Level8"};
+
+template <class T>
+int CountIn(Platform::Engine& engine) {
+    return static_cast<int>(engine.FindObjectsOfType<T>(true).size());
+}
+
+// Anything the player handles or aims at, below a parallax layer, would drift off its place.
+bool HoldsPlayThings(Platform::GameObject& layer) {
+    return layer.GetComponentInChildren<IQuestObject>(true) || layer.GetComponentInChildren<GoalObjectView>(true) ||
+           layer.GetComponentInChildren<Platform::Collider2D>(true);
+}
+
+TEST(LevelDressing, EveryLevelShiftsOnlyItsBackdropAndMovesByItself) {
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        IlvoTest::HeadlessWorld w;
+        ASSERT_TRUE(w.LoadSceneNow(level));
+        Platform::Engine& engine = w.Engine();
+        auto parallax = engine.FindObjectsOfType<ParallaxManager>(true);
+        EXPECT_EQ(parallax.size(), 1u);
+        Platform::Transform* background = parallax.empty() ? nullptr : parallax[0]->backgroundContainer.Get();
+        Platform::Transform* middleground = parallax.empty() ? nullptr : parallax[0]->middlegroundContainer.Get();
+        if (!background || !middleground) {
+            ADD_FAILURE() << "the parallax layers are not both set";
+            continue;
+        }
+        EXPECT_FALSE(HoldsPlayThings(background->GetGameObject()));
+        EXPECT_FALSE(HoldsPlayThings(middleground->GetGameObject()));
+        EXPECT_GT(parallax[0]->maxMovement, 0.0f);
+
+        const int animators = CountIn<AlwaysAlign>(engine) + CountIn<DampMover>(engine) + CountIn<Rotator>(engine) +
+                              CountIn<SelfWorkingObject>(engine) + CountIn<SpriteFader>(engine) +
+                              CountIn<RandomAnimator>(engine) + CountIn<LineRendererAligner>(engine);
+        EXPECT_GE(animators, 2);
+        auto palettes = engine.FindObjectsOfType<ParticlePalette>(true);
+        EXPECT_EQ(palettes.size(), 1u);
+        if (!palettes.empty()) {
+            EXPECT_FALSE(palettes[0]->goalColors.empty());
+            EXPECT_FALSE(palettes[0]->levelClearedColors.empty());
+        }
+        EXPECT_EQ(CountIn<CameraAspectController>(engine), 1);
+    }
+}
+
+struct Window {
+    const char* what;
+    int width;
+    int height;
+};
+const Window kWindows[] = {{"9x16", 540, 960}, {"9x19.5", 540, 1170}, {"3x4", 768, 1024}, {"16x9", 960, 540}};
+
+// Pictures are written to <build>/screenshots for a look by eye.
+TEST(LevelDressing, LevelsFitEveryScreenWithBarsWhereThePictureEnds) {
+    const std::filesystem::path folder = std::filesystem::path(ILVO_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    for (const char* level : {"Level2", "Level8"}) {
+        for (const Window& window : kWindows) {
+            SCOPED_TRACE(std::string(level) + " " + window.what);
+            IlvoTest::HeadlessWorld w;
+            ASSERT_TRUE(w.LoadSceneNow(level));
+            Platform::BackendOptions options;
+            options.headless = true;
+            options.offscreenRendering = true;
+            options.width = window.width;
+            options.height = window.height;
+            std::string error;
+            auto backend = Platform::CreateBackend(options, error);
+            ASSERT_TRUE(backend) << error;
+            const std::filesystem::path file = folder / (std::string(level) + "_" + window.what + ".png");
+            Platform::RunOptions run;
+            run.frames = 90;
+            run.fixedStep = true;
+            run.screenshotPath = file.string();
+            ASSERT_TRUE(Platform::RunLoop(w.Engine(), *backend, run).screenshotWritten);
+
+            auto shot = Platform::LoadPng(file, error);
+            ASSERT_TRUE(shot) << error;
+            const Platform::Camera* camera = Platform::Camera::Main();
+            ASSERT_NE(camera, nullptr);
+            const Platform::Rect view = camera->PixelViewport(window.width, window.height);
+            EXPECT_NEAR(view.width / view.height, 9.0f / 16.0f, 0.01f) << "the picture keeps its proportion";
+            // The picture reaches the viewport's edges (nothing is cut short); beyond them are bars.
+            const int inLeft = static_cast<int>(view.x) + 2;
+            const int inRight = static_cast<int>(view.x + view.width) - 3;
+            const int midY = window.height / 2;
+            EXPECT_NE(shot->PixelAt(inLeft, midY), Platform::Rgba::Black());
+            EXPECT_NE(shot->PixelAt(inRight, midY), Platform::Rgba::Black());
+            if (view.x >= 2) {
+                EXPECT_EQ(shot->PixelAt(0, midY), Platform::Rgba::Black()) << "pillarbox bar";
+                EXPECT_EQ(shot->PixelAt(window.width - 1, midY), Platform::Rgba::Black()) << "pillarbox bar";
+            }
+            if (view.y >= 2) {
+                EXPECT_EQ(shot->PixelAt(window.width / 2, 0), Platform::Rgba::Black()) << "letterbox bar";
+                EXPECT_EQ(shot->PixelAt(window.width / 2, window.height - 1), Platform::Rgba::Black()) << "letterbox bar";
+            }
+        }
+    }
+}
+
+} // namespace
