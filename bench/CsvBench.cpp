@@ -1,4 +1,5 @@
-// Parsing the localisation table against a plain byte scan of the same text, and key lookups.
+// Parsing the localisation table against a plain byte scan of the same text (the table reader
+// should reach at least 35 % of the scan's speed), a very wide header, and key lookups.
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/LanguageTable.h"
 #include "framework/localization/LocalizationTable.h"
@@ -83,6 +84,43 @@ void BM_ParseAndBuildContainers(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseAndBuildContainers);
+
+// A header of 80,000 column names and one data line: the header check must stay linear in the
+// number of columns. Baseline: the plain byte scan of the same text.
+const std::string& WideText() {
+    static const std::string text = [] {
+        std::string header, row;
+        for (int k = 0; k < 80000; ++k) {
+            header += (k ? ",COLUMN_" : "COLUMN_") + std::to_string(k);
+            row += (k ? "," : "") + std::to_string(k);
+        }
+        return header + "\n" + row + "\n";
+    }();
+    return text;
+}
+
+void BM_PlainScanWideHeader(benchmark::State& state) {
+    const std::string& text = WideText();
+    for (auto _ : state) {
+        std::size_t specials = 0;
+        for (const char c : text) specials += c == ',' || c == '\n' || c == '"' || c == '\r';
+        benchmark::DoNotOptimize(specials);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_PlainScanWideHeader)->Unit(benchmark::kMillisecond);
+
+void BM_ParseWideHeader(benchmark::State& state) {
+    const std::string& text = WideText();
+    CSVReader reader;
+    for (auto _ : state) {
+        reader.LoadFromString(text);
+        benchmark::DoNotOptimize(reader.Length());
+    }
+    if (reader.Headers().size() != 80000) state.SkipWithError("the header did not parse to its column count");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseWideHeader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct LookupFixture {
     CSVReader reader;

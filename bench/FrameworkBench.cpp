@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 
+#include "ConsoleOptions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -155,6 +157,7 @@ BENCHMARK(BM_TimeMasterFanOut);
 // Keeps every run's time so the dispatch ratio can be printed and checked in the same run.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) nanos[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
@@ -166,8 +169,9 @@ public:
 
 int main(int argc, char** argv) {
     Platform::Log::SetStderrEnabled(false); // state changes log their announcements
+    const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(consoleOptions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto plain = reporter.nanos.find("BM_PlainIndirectCalls");

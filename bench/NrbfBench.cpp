@@ -1,15 +1,21 @@
 // Save and load of a progress record with 100 unlocks, against plain file calls moving the same
 // number of bytes in the same run. The save goes through the atomic replacement (temporary file,
 // flush to disk, rename), so its ratio to the plain write is mostly the cost of that safety.
+// In memory, one save and load round trip is set against copying the same bytes and list, and
+// against the .NET runtime's binary serializer doing the same round trip (10.8 us per round trip,
+// its faster figure measured on the development machine; the runtime cannot run in this
+// program): the counter x_dotnet says how many times faster ours is, the goal being 20.
 #include "platform/services/AtomicFile.h"
 #include "platform/services/NrbfReader.h"
 #include "platform/services/NrbfWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace Platform;
@@ -118,8 +124,39 @@ void BM_NrbfParseOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadNrbfProgress(bytes, names));
 }
 
+constexpr double kDotNetRoundTripSeconds = 10.8e-6;
+
+void BM_NrbfRoundTripInMemory(benchmark::State& state) {
+    const NrbfProgressNames names = Names();
+    const NrbfProgressRecord record = HundredUnlocks();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const std::string bytes = WriteNrbfProgress(record, names);
+        NrbfReadResult result = ReadNrbfProgress(bytes, names);
+        benchmark::DoNotOptimize(result);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0 && seconds > 0) {
+        state.counters["x_dotnet"] = kDotNetRoundTripSeconds / (seconds / static_cast<double>(state.iterations()));
+    }
+}
+
+// The least a round trip must do: produce the bytes and take the list back out of them.
+void BM_PlainCopyRoundTrip(benchmark::State& state) {
+    const std::string stream = WriteNrbfProgress(HundredUnlocks(), Names());
+    const NrbfProgressRecord record = HundredUnlocks();
+    for (auto _ : state) {
+        std::string bytes = stream;
+        benchmark::DoNotOptimize(bytes.data());
+        std::vector<std::int32_t> items = record.listItems;
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_NrbfRoundTripInMemory);
+BENCHMARK(BM_PlainCopyRoundTrip);
 BENCHMARK(BM_NrbfSave);
 BENCHMARK(BM_PlainWrite);
 BENCHMARK(BM_NrbfLoad);

@@ -6,6 +6,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 
+#include "ConsoleOptions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -99,9 +101,44 @@ void BM_PointQueryLinearScan(benchmark::State& state) {
 }
 BENCHMARK(BM_PointQueryLinearScan)->Arg(1000)->Arg(10000);
 
+// Level teardown: destroying every collider of a level, once they have been synchronised once
+// (the baseline) and after every one of them moved 20 times between queries, as dragged and
+// turning pieces do. Linear teardown keeps the two equal at every count.
+void Teardown(benchmark::State& state, int movesPerCollider) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(count);
+        PhysicsWorld& world = scene->engine.Service<PhysicsWorld>();
+        // The pieces of a level hang under its content root, which the teardown destroys.
+        GameObject& level = scene->engine.CreateGameObject("level");
+        for (Collider2D* c : scene->colliders) c->GetTransform().SetParent(&level.GetTransform(), true);
+        world.RaycastAll({0, 0}, {0, 0}, PhysicsWorld::kUnlimited, -1, scene->hits);
+        for (int m = 0; m < movesPerCollider; ++m) {
+            for (Collider2D* c : scene->colliders) {
+                Transform& t = c->GetTransform();
+                t.SetPosition(t.Position() + Vec3{m % 2 ? 0.01f : -0.01f, 0.0f, 0.0f});
+            }
+            world.RaycastAll({0, 0}, {0, 0}, PhysicsWorld::kUnlimited, -1, scene->hits);
+        }
+        state.ResumeTiming();
+        scene->engine.DestroyImmediate(level);
+        benchmark::DoNotOptimize(world.ColliderCount());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+void BM_TeardownFresh(benchmark::State& state) { Teardown(state, 0); }
+void BM_TeardownAfterMoves(benchmark::State& state) { Teardown(state, 20); }
+BENCHMARK(BM_TeardownFresh)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_TeardownAfterMoves)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
 // Prints the console report and then linear scan time / tree time for each collider count.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
@@ -129,9 +166,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(consoleOptions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

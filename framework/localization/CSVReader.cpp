@@ -205,25 +205,33 @@ std::string CSVReader::DecodeText(std::string_view bytes, int& badLine) {
 void CSVReader::LoadFromString(std::string_view fileContents, std::string_view sourceName) {
     sourceName_ = std::string(sourceName);
     names_.clear();
-    columns_.clear();
-    cellRows_.clear();
+    nameIndex_.clear();
+    cellText_.clear();
+    cells_.clear();
+    columnLengths_.clear();
     fieldTargets_.clear();
     rowLines_.clear();
+    copiedColumns_.clear();
     lineCounter_ = 0;
     Parse(fileContents);
 }
 
 void CSVReader::Parse(std::string_view text) {
-    std::string buffer;
-    std::vector<std::string> fields;
+    // Every character of the text adds at most one character to a cell, so the buffer never
+    // moves while the views into it are taken.
+    cellText_.reserve(text.size() + 1);
+    std::vector<std::string_view> fields;
+    std::size_t fieldStart = 0;
     bool insideQuotes = false;
-    int textLine = 1;      // 1-based line of the character being read
-    int recordLine = 1;    // line on which the current table line started
+    std::size_t quoteAt = 0; // where the quoted part of the current cell opened
+    int quoteLine = 0;
+    int textLine = 1;   // 1-based line of the character being read
+    int recordLine = 1; // line on which the current table line started
     const std::size_t count = text.size();
 
     const auto endField = [&](bool lineEnds) {
-        fields.push_back(std::move(buffer));
-        buffer.clear();
+        fields.emplace_back(cellText_.data() + fieldStart, cellText_.size() - fieldStart);
+        fieldStart = cellText_.size();
         if (lineEnds) {
             EndLine(fields, recordLine);
             fields.clear();
@@ -240,7 +248,7 @@ void CSVReader::Parse(std::string_view text) {
             while (end < count && !kSpecial[static_cast<unsigned char>(text[end])]) {
                 ++end;
             }
-            buffer.append(text.substr(i, end - i));
+            cellText_.append(text.data() + i, end - i);
             i = end - 1;
             continue;
         }
@@ -250,8 +258,10 @@ void CSVReader::Parse(std::string_view text) {
         if (c == kQuote) {
             if (!insideQuotes) {
                 insideQuotes = true;
+                quoteAt = i;
+                quoteLine = textLine;
             } else if (!last && text[i + 1] == kQuote) {
-                buffer += kQuote;
+                cellText_ += kQuote;
                 ++i;
             } else if (!last) {
                 insideQuotes = false;
@@ -266,40 +276,67 @@ void CSVReader::Parse(std::string_view text) {
             ++textLine;
         }
         if (insideQuotes) {
-            buffer += c;
+            cellText_ += c;
             continue;
         }
         endField(c == kLineFeed || last);
     }
+    if (insideQuotes) {
+        ReportUnclosedQuote(text, quoteAt, quoteLine);
+    } else if (!fields.empty() || fieldStart != cellText_.size()) {
+        Platform::Log::Warning(fmt::format(
+            "CSV '{}': the last line ({}) does not end with a line feed and is not read; end the text with a line feed",
+            sourceName_, recordLine));
+    }
 }
 
-void CSVReader::EndLine(std::vector<std::string>& fields, int lineNumber) {
+void CSVReader::ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, int line) const {
+    // The open cell runs to the end of the text: its own table line and every non-empty line
+    // after it are lost.
+    int lostLines = 1;
+    std::size_t start = text.find(kLineFeed, quoteAt);
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find(kLineFeed, start + 1);
+        const std::string_view lineText = text.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+        if (lineText.find_first_not_of("\r") != std::string_view::npos) ++lostLines;
+        start = end;
+    }
+    Platform::Log::Warning(fmt::format(
+        "CSV '{}': the quoted cell opened on line {} is never closed; it swallows the rest of the text, so {} {} lost",
+        sourceName_, line, lostLines, lostLines == 1 ? "key is" : "keys are"));
+}
+
+void CSVReader::EndLine(std::vector<std::string_view>& fields, int lineNumber) {
     if (lineCounter_ == 0) {
-        for (std::string& name : fields) {
-            if (GetColumn(name) != nullptr) {
+        for (std::string_view name : fields) {
+            if (nameIndex_.find(name) != nameIndex_.end()) {
                 Platform::Log::Warning(fmt::format(
                     "CSV '{}': the column name '{}' appears twice in the header; the first column of that name is kept",
                     sourceName_, name));
                 fieldTargets_.push_back(-1);
                 continue;
             }
-            fieldTargets_.push_back(static_cast<int>(columns_.size()));
-            names_.push_back(std::move(name));
-            columns_.emplace_back();
-            cellRows_.emplace_back();
+            const int index = static_cast<int>(names_.size());
+            fieldTargets_.push_back(index);
+            names_.emplace_back(name);
+            nameIndex_.emplace(name, index);
         }
+        columnLengths_.assign(names_.size(), 0);
+        copiedColumns_.assign(names_.size(), std::nullopt);
     } else {
         if (fields.size() > fieldTargets_.size()) {
             Platform::Log::Warning(fmt::format(
                 "CSV '{}': line {} has {} fields but the header has {}; the extra fields are dropped", sourceName_,
                 lineNumber, fields.size(), fieldTargets_.size()));
         }
+        const std::size_t rowStart = cells_.size();
+        cells_.resize(rowStart + names_.size());
         const std::size_t used = std::min(fields.size(), fieldTargets_.size());
         for (std::size_t k = 0; k < used; ++k) {
             if (fieldTargets_[k] >= 0) {
                 const auto column = static_cast<std::size_t>(fieldTargets_[k]);
-                columns_[column].push_back(std::move(fields[k]));
-                cellRows_[column].push_back(static_cast<int>(rowLines_.size()));
+                cells_[rowStart + column] = fields[k];
+                ++columnLengths_[column];
             }
         }
         rowLines_.push_back(lineNumber);
@@ -308,35 +345,42 @@ void CSVReader::EndLine(std::vector<std::string>& fields, int lineNumber) {
 }
 
 int CSVReader::Length() const {
-    return columns_.empty() ? 0 : static_cast<int>(columns_.front().size());
+    return columnLengths_.empty() ? 0 : columnLengths_.front();
+}
+
+int CSVReader::ColumnIndex(std::string_view name) const {
+    const auto it = nameIndex_.find(name);
+    return it == nameIndex_.end() ? -1 : it->second;
 }
 
 const CSVReader::Column* CSVReader::GetColumn(std::string_view name) const {
-    for (std::size_t k = 0; k < names_.size(); ++k) {
-        if (names_[k] == name) {
-            return &columns_[k];
+    const int index = ColumnIndex(name);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::optional<Column>& copy = copiedColumns_[static_cast<std::size_t>(index)];
+    if (!copy) {
+        copy.emplace();
+        copy->reserve(static_cast<std::size_t>(columnLengths_[static_cast<std::size_t>(index)]));
+        for (std::size_t row = 0; row < rowLines_.size(); ++row) {
+            const std::string_view cell = cells_[row * names_.size() + static_cast<std::size_t>(index)];
+            if (cell.data() != nullptr) copy->emplace_back(cell);
         }
     }
-    return nullptr;
+    return &*copy;
 }
 
-const std::string* CSVReader::GetCell(int row, std::string_view column) const {
-    for (std::size_t k = 0; k < names_.size(); ++k) {
-        if (names_[k] != column) {
-            continue;
-        }
-        const std::vector<int>& rows = cellRows_[k];
-        // Without short lines before it, a row's cell sits at its own index.
-        if (row >= 0 && static_cast<std::size_t>(row) < rows.size() && rows[static_cast<std::size_t>(row)] == row) {
-            return &columns_[k][static_cast<std::size_t>(row)];
-        }
-        const auto it = std::lower_bound(rows.begin(), rows.end(), row);
-        if (it == rows.end() || *it != row) {
-            return nullptr;
-        }
-        return &columns_[k][static_cast<std::size_t>(it - rows.begin())];
+const std::string_view* CSVReader::GetCell(int row, std::string_view column) const {
+    return GetCell(row, ColumnIndex(column));
+}
+
+const std::string_view* CSVReader::GetCell(int row, int columnIndex) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rowLines_.size() || columnIndex < 0 ||
+        static_cast<std::size_t>(columnIndex) >= names_.size()) {
+        return nullptr;
     }
-    return nullptr;
+    const std::string_view& cell = cells_[static_cast<std::size_t>(row) * names_.size() + static_cast<std::size_t>(columnIndex)];
+    return cell.data() != nullptr ? &cell : nullptr;
 }
 
 int CSVReader::LineOfRow(int row) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Tovanel::Framework {
@@ -13,7 +14,10 @@ namespace Tovanel::Framework {
 /// every later line adds one cell to each column it has a field for. One pass, one quoting flag:
 /// commas, line feeds and double quotes are special, carriage returns are dropped everywhere,
 /// nothing is trimmed. A final line is only stored when a line feed (or a closing quote or comma
-/// as the very last character) ends it. Main thread; one owner at a time.
+/// as the very last character) ends it; a final line lost that way, and a quoted cell that is
+/// never closed (it swallows every line after it), are reported as warnings naming the line.
+/// The cells are views into one buffer holding the unquoted text of the whole table. Main
+/// thread; one owner at a time.
 class CSVReader {
 public:
     using Column = std::vector<std::string>;
@@ -40,14 +44,18 @@ public:
     [[nodiscard]] std::vector<std::string> Headers() const { return names_; }
     /// Number of cells of the first column; 0 for a table without columns.
     [[nodiscard]] int Length() const;
-    /// The column of that name, or nullptr when the table has none. Valid until the next load.
+    /// The column of that name (its cells copied out on the first call), or nullptr when the
+    /// table has none. Valid until the next load.
     [[nodiscard]] const Column* GetColumn(std::string_view name) const;
-    [[nodiscard]] bool HasColumn(std::string_view name) const { return GetColumn(name) != nullptr; }
-    [[nodiscard]] int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    [[nodiscard]] bool HasColumn(std::string_view name) const { return ColumnIndex(name) >= 0; }
+    [[nodiscard]] int ColumnCount() const { return static_cast<int>(names_.size()); }
+    /// Position of the column of that name in the header line, or -1.
+    [[nodiscard]] int ColumnIndex(std::string_view name) const;
     /// The cell that data row `row` (0 = first line after the header) put into `column`, or
     /// nullptr when that line was too short to reach the column. Unlike indexing the column by
     /// `row`, this keeps a row's cells together after a short or empty line.
-    [[nodiscard]] const std::string* GetCell(int row, std::string_view column) const;
+    [[nodiscard]] const std::string_view* GetCell(int row, std::string_view column) const;
+    [[nodiscard]] const std::string_view* GetCell(int row, int columnIndex) const;
     /// 1-based text line on which data row `row` (0 = first line after the header) starts;
     /// 0 when there is no such row. Quoted line feeds make rows span several text lines.
     [[nodiscard]] int LineOfRow(int row) const;
@@ -60,20 +68,32 @@ public:
     [[nodiscard]] static std::string DecodeText(std::string_view bytes, int& badLine);
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     void Parse(std::string_view text);
-    void EndLine(std::vector<std::string>& fields, int lineNumber);
+    void EndLine(std::vector<std::string_view>& fields, int lineNumber);
+    void ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, int line) const;
     [[nodiscard]] bool LoadDecoded(std::string_view bytes, std::string_view sourceName);
 
     ResourceTextSource resources_;
     std::string sourceName_;
     std::vector<std::string> names_;
-    std::vector<Column> columns_;
-    // For every column, the data row each of its cells came from (ascending).
-    std::vector<std::vector<int>> cellRows_;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> nameIndex_;
+    // The unquoted text of every cell, back to back; reserved to the size of the text so that
+    // the views into it stay valid while it is filled.
+    std::string cellText_;
+    // Row-major: ColumnCount() views per data row; a view without data marks a cell the row's
+    // line was too short to reach.
+    std::vector<std::string_view> cells_;
+    std::vector<int> columnLengths_;
     // Column that receives the k-th field of a data line; -1 for a repeated header name,
     // whose first occurrence keeps the column.
     std::vector<int> fieldTargets_;
     std::vector<int> rowLines_;
+    mutable std::vector<std::optional<Column>> copiedColumns_;
     int lineCounter_ = 0;
 };
 

@@ -34,6 +34,26 @@ void FontManager::Describe(Platform::Fields<FontManager>& f) {
         .Field("japaneseSet", &FontManager::japaneseSet);
 }
 
+namespace {
+
+// A character every font able to draw the kind's languages has: kana for Japanese, a Han
+// character of each Chinese form, a Latin letter for the rest.
+char32_t SampleCharacter(FontSetKind kind) {
+    switch (kind) {
+    case FontSetKind::Japanese: return U'\u3042';           // hiragana a
+    case FontSetKind::SimplifiedChinese: return U'\u8FD9';  // "this", simplified form
+    case FontSetKind::TraditionalChinese: return U'\u9019'; // "this", traditional form
+    case FontSetKind::Latin: break;
+    }
+    return U'A';
+}
+
+bool Draws(const std::shared_ptr<FontSet>& set, char32_t character) {
+    return set && set->IsComplete() && set->regularFont->HasGlyph(character) && set->boldFont->HasGlyph(character);
+}
+
+} // namespace
+
 const std::shared_ptr<FontSet>& FontManager::GetSet(FontSetKind kind) const {
     const std::shared_ptr<FontSet>* wanted = &latinSet;
     switch (kind) {
@@ -49,9 +69,15 @@ const std::shared_ptr<FontSet>& FontManager::GetSet(FontSetKind kind) const {
         wanted = &tradChineseSet;
         break;
     }
-    // A set whose font file is missing was reported when it loaded; its texts stay readable
-    // in the latin set rather than showing nothing.
-    return (*wanted && (*wanted)->IsComplete()) ? *wanted : latinSet;
+    if (*wanted && (*wanted)->IsComplete()) return *wanted;
+    // A set whose font file is missing was reported when it loaded. Its texts go to another set
+    // that has the script's characters (the CJK faces cover each other's), and only when none
+    // has them to the latin set, which at least keeps them readable where it can.
+    const char32_t sample = SampleCharacter(kind);
+    for (const std::shared_ptr<FontSet>* other : {&japaneseSet, &simpChineseSet, &tradChineseSet}) {
+        if (other != wanted && Draws(*other, sample)) return *other;
+    }
+    return latinSet;
 }
 
 std::shared_ptr<FontManager> FontManager::FromRegistry() {

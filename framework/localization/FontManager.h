@@ -22,8 +22,8 @@ public:
     std::shared_ptr<FontSet> simpChineseSet;
     std::shared_ptr<FontSet> japaneseSet;
 
-    /// The set of that kind when both its fonts opened, else the latin set (which may be null
-    /// too when the asset names none).
+    /// The set of that kind when both its fonts opened, else another set whose fonts draw the
+    /// kind's script, else the latin set (which may be null too when the asset names none).
     [[nodiscard]] const std::shared_ptr<FontSet>& GetSet(FontSetKind kind) const;
 
     /// The registry's font manager, else the default asset from the current engine's content;

@@ -34,15 +34,17 @@ LocalizationContainer LocalizationTable::AddKeysToLanguage(std::string_view lang
         return container;
     }
     const int length = reader.Length();
+    const int keyColumn = reader.ColumnIndex(kKeyColumn);
+    const int languageColumn = reader.ColumnIndex(languageName);
     for (int r = 0; r < length; ++r) {
         // Cells are paired by the text line they came from, so a short or empty line further up
         // cannot hand one key's translation to the next key.
-        const std::string* key = reader.GetCell(r, kKeyColumn);
-        const std::string* text = reader.GetCell(r, languageName);
+        const std::string_view* key = reader.GetCell(r, keyColumn);
+        const std::string_view* text = reader.GetCell(r, languageColumn);
         if (key == nullptr || text == nullptr || key->empty() || text->empty()) {
             continue;
         }
-        if (!container.AddKey(*key, *text)) {
+        if (!container.AddKey(std::string(*key), std::string(*text))) {
             Platform::Log::Warning(fmt::format(
                 "Localization table '{}': key '{}' appears again in column {} at line {}; the first translation is kept",
                 reader.SourceName(), *key, languageName, reader.LineOfRow(r)));

@@ -5,7 +5,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlRenderDevice.h"
 
-#include <charconv>
 
 namespace Platform {
 
@@ -26,21 +25,6 @@ std::unique_ptr<Backend> CreateBackend(const BackendOptions& options, std::strin
 
 std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error) {
     return SdlRenderDevice::CreateOffscreen(width, height, error);
-}
-
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-    auto x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
-    int w = 0, h = 0;
-    auto r1 = std::from_chars(text.data(), text.data() + x, w);
-    auto r2 = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    if (r1.ec != std::errc() || r1.ptr != text.data() + x || r2.ec != std::errc() ||
-        r2.ptr != text.data() + text.size() || w < 1 || h < 1 || w > 16384 || h > 16384) {
-        return false;
-    }
-    width = w;
-    height = h;
-    return true;
 }
 
 } // namespace Platform

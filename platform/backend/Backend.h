@@ -50,7 +50,5 @@ private:
 [[nodiscard]] std::unique_ptr<Backend> CreateBackend(const BackendOptions& options, std::string& error);
 /// A render device drawing into memory with SDL's software renderer; needs no display.
 [[nodiscard]] std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error);
-/// Parses "WxH" (for example "540x960"); false for anything else or sizes below 1.
-[[nodiscard]] bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/backend/RunLoop.h"
 
 #include "platform/backend/Backend.h"
+#include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputReplay.h"
@@ -23,6 +24,11 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     bool quit = false;
     std::int64_t frame = 0;
     const std::uint64_t screenshotsBefore = renderer.ScreenshotsAttempted();
+    // A window draws every frame: scene loads decode their pictures ahead, behind the cover.
+    // Headless runs draw at most their last frame, so pictures wait until then.
+    if (device && !backend.IsHeadless()) {
+        engine.Service<ContentDatabase>().SetPreloadMode(ContentDatabase::PreloadMode::WaitAcrossFrames);
+    }
 
     if (!options.screenshotPath.empty() && !device) {
         Log::Error("Screenshot " + options.screenshotPath + " cannot be taken: this backend draws nothing");
@@ -34,7 +40,10 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
         int h = device ? device->Height() : backend.GetWindow().Height();
         screen.SetSize(w, h);
         if (!backend.Events().Poll(input, w, h)) quit = true;
-        if (options.replay) options.replay->Feed(engine.GetTime().FrameCount(), input, w, h);
+        const std::uint64_t frameCount = engine.GetTime().FrameCount();
+        if (options.replay && frameCount > options.replayFrameOffset) {
+            options.replay->Feed(frameCount - options.replayFrameOffset, input, w, h);
+        }
     });
     engine.SetRender([&] {
         if (!device) return;
@@ -55,6 +64,7 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
         }
         engine.Step(dt);
         ++frame;
+        if (options.stopWhen && options.stopWhen()) break;
     }
     result.frames = frame;
     result.quitRequested = quit;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -20,6 +21,11 @@ struct RunOptions {
     std::string screenshotPath;
     /// Recorded input fed after each frame's platform events (may be null; not owned).
     InputReplay* replay = nullptr;
+    /// Engine frames run before the replay's frame 1 (start-up frames stepped before the loop).
+    std::uint64_t replayFrameOffset = 0;
+    /// Checked after every frame: the run ends once it returns true (empty: never). The frame
+    /// limit still applies.
+    std::function<bool()> stopWhen;
 };
 
 /// What a run ended with.

@@ -133,11 +133,26 @@ void PhysicsWorld::MarkShapeChanged(Collider2D& collider) {
 void PhysicsWorld::SyncChanged() {
     const std::uint64_t latest = Transform::LatestChangeStamp();
     if (!collidersChanged_ && latest == syncedStamp_) return;
+    const std::uint64_t before = resyncCount_;
     for (Entry& e : entries_) {
         if (e.shapeChanged || e.stamp != e.transform->ChangeStamp()) Resync(e);
     }
     syncedStamp_ = latest;
     collidersChanged_ = false;
+    if (resyncCount_ != before) FlushMovedProxies();
+}
+
+namespace {
+// The world is never stepped, and stepping is what empties the broad phase's list of moved
+// proxies; left alone it grows with every move, and each destroyed proxy searches it.
+struct IgnorePairs {
+    void AddPair(void*, void*) {}
+};
+} // namespace
+
+void PhysicsWorld::FlushMovedProxies() {
+    IgnorePairs ignore;
+    const_cast<b2BroadPhase&>(world_->GetContactManager().m_broadPhase).UpdatePairs(&ignore);
 }
 
 void PhysicsWorld::Resync(Entry& e) {

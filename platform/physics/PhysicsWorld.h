@@ -74,6 +74,7 @@ private:
     bool OverlapPoint(Collider2D& collider, Vec2 worldPoint);
 
     void SyncChanged();
+    void FlushMovedProxies();
     void Resync(Entry& entry);
     void RebuildFixtures(Entry& entry);
     struct Candidate {

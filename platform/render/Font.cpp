@@ -66,6 +66,12 @@ std::shared_ptr<Font> Font::Open(const std::filesystem::path& file, int faceInde
     return font;
 }
 
+bool Font::HasGlyph(char32_t character) {
+    std::string error;
+    TTF_Font* f = SizeOf(*this, sizes_->open, defaultPixelSize_, error);
+    return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(character)) != 0;
+}
+
 std::shared_ptr<Font> Font::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     std::string file = path;
     int face = 0;

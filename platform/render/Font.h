@@ -35,6 +35,8 @@ public:
     [[nodiscard]] int DefaultPixelSize() const { return defaultPixelSize_; }
     /// Unique per font in this process (the text cache key).
     [[nodiscard]] std::uint64_t Id() const { return id_; }
+    /// True when the face has a glyph of its own for the character (no fallback box).
+    [[nodiscard]] bool HasGlyph(char32_t character);
     /// The distance between baselines at a raster size, in pixels (0 when the size fails).
     [[nodiscard]] int LineSkip(int pixelSize);
     /// Width and height in pixels of the rendered text block.

@@ -5,11 +5,44 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
+namespace {
+
+// A screen item that replaces every pixel of the output: an upright opaque fill or opaque
+// picture at full strength spanning the whole output, without a clip that cuts it.
+bool CoversOutput(const DrawItem& item, int width, int height) {
+    if (item.space != DrawSpace::Screen) return false;
+    if (item.texture && (item.texture->IsEmpty() || !item.texture->IsOpaque())) return false;
+    for (const Rgba& c : item.colors) {
+        if (Rgba::ToByte(c.a) != 255) return false;
+    }
+    if (item.clip && (item.clip->x > 0.0f || item.clip->y > 0.0f || item.clip->XMax() < static_cast<float>(width) ||
+                      item.clip->YMax() < static_cast<float>(height))) {
+        return false;
+    }
+    float xMin = item.corners[0].x, xMax = xMin, yMin = item.corners[0].y, yMax = yMin;
+    for (const Vec2& p : item.corners) {
+        xMin = std::min(xMin, p.x);
+        xMax = std::max(xMax, p.x);
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    constexpr float kEdge = 1e-3f;
+    for (const Vec2& p : item.corners) {
+        const bool onX = std::fabs(p.x - xMin) < kEdge || std::fabs(p.x - xMax) < kEdge;
+        const bool onY = std::fabs(p.y - yMin) < kEdge || std::fabs(p.y - yMax) < kEdge;
+        if (!onX || !onY) return false; // turned
+    }
+    return xMin <= 0.0f && yMin <= 0.0f && xMax >= static_cast<float>(width) && yMax >= static_cast<float>(height);
+}
+
+} // namespace
 
 FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine), list_(&textCache_) {}
 
@@ -41,6 +74,17 @@ void FrameRenderer::Draw(RenderDevice& device) {
     const int h = device.Height();
     engine_.Service<Screen>().SetSize(w, h);
 
+    Sprite::AdvanceFrame();
+    // Two full-screen pictures' worth of textures per frame, at most.
+    constexpr std::size_t kUploadBytesPerFrame = 2 * 1080 * 1920 * 4;
+    std::size_t uploaded = 0;
+    std::size_t next = 0;
+    while (next < uploads_.size() && uploaded < kUploadBytesPerFrame) {
+        device.Upload(uploads_[next]);
+        uploaded += uploads_[next]->Pixels().size();
+        ++next;
+    }
+    uploads_.erase(uploads_.begin(), uploads_.begin() + static_cast<std::ptrdiff_t>(next));
     list_.Clear();
     // A copy: a source may not register others while drawing, but a defensive copy is cheap.
     std::vector<DrawSource*> sources = sources_;
@@ -50,21 +94,34 @@ void FrameRenderer::Draw(RenderDevice& device) {
     std::size_t firstScreen = 0;
     while (firstScreen < items.size() && items[firstScreen].space == DrawSpace::World) ++firstScreen;
 
+    // Whatever lies under the last item covering the whole output cannot show: it is only made
+    // ready (textures, prepared forms), so that a scene built behind a loading cover draws at
+    // full speed from its first visible frame.
+    std::size_t firstShown = 0;
+    for (std::size_t i = items.size(); i > firstScreen; --i) {
+        if (CoversOutput(items[i - 1], w, h)) {
+            firstShown = i - 1;
+            break;
+        }
+    }
+    const bool worldHidden = firstShown > 0;
+
     device.BeginFrame(Rgba::Black());
     for (const Camera* camera : Camera::AllEnabled(engine_)) {
         Rect viewport = camera->PixelViewport(w, h);
         if (viewport.width <= 0.0f || viewport.height <= 0.0f) continue;
-        if (camera->ClearsBackground()) device.FillRect(viewport, camera->BackgroundColor());
-        DrawItems(device, 0, firstScreen, camera, viewport);
+        if (camera->ClearsBackground() && !worldHidden) device.FillRect(viewport, camera->BackgroundColor());
+        DrawItems(device, 0, firstScreen, camera, viewport, worldHidden);
     }
-    DrawItems(device, firstScreen, items.size(), nullptr, std::nullopt);
+    if (worldHidden) DrawItems(device, firstScreen, firstShown, nullptr, std::nullopt, true);
+    DrawItems(device, std::max(firstScreen, firstShown), items.size(), nullptr, std::nullopt);
     device.SetClip(std::nullopt);
     textCache_.EndFrame();
     ++framesDrawn_;
 }
 
 void FrameRenderer::DrawItems(RenderDevice& device, std::size_t begin, std::size_t end, const Camera* camera,
-                              std::optional<Rect> viewportPixels) {
+                              std::optional<Rect> viewportPixels, bool hidden) {
     if (begin >= end) return;
     const int w = device.Width();
     const int h = device.Height();
@@ -82,7 +139,10 @@ void FrameRenderer::DrawItems(RenderDevice& device, std::size_t begin, std::size
     std::optional<Rect> batchClip;
     bool haveBatch = false;
     auto flush = [&] {
-        if (!vertices_.empty()) {
+        if (!vertices_.empty() && hidden) {
+            device.PrepareTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()),
+                                    indices_.data(), static_cast<int>(indices_.size()));
+        } else if (!vertices_.empty()) {
             device.SetClip(batchClip);
             device.DrawTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                                  static_cast<int>(indices_.size()));

@@ -40,6 +40,11 @@ public:
     [[nodiscard]] std::uint64_t ScreenshotsAttempted() const { return screenshotsTaken_; }
     [[nodiscard]] bool LastScreenshotOk() const { return lastScreenshotOk_; }
 
+    /// Makes the textures of these pictures over the next frames, a few megabytes per frame
+    /// before drawing, so that the frame that first shows them does not make them all at once.
+    void QueueUpload(std::shared_ptr<const Image> image) { uploads_.push_back(std::move(image)); }
+    [[nodiscard]] bool UploadsPending() const { return !uploads_.empty(); }
+
     [[nodiscard]] TextCache& Text() { return textCache_; }
     /// The list of the last drawn frame (sorted).
     [[nodiscard]] const DrawList& LastList() const { return list_; }
@@ -47,8 +52,9 @@ public:
     [[nodiscard]] std::uint64_t FramesDrawn() const { return framesDrawn_; }
 
 private:
+    // hidden: the items are under an opaque cover and only made ready, not drawn.
     void DrawItems(RenderDevice& device, std::size_t begin, std::size_t end, const class Camera* camera,
-                   std::optional<Rect> viewportPixels);
+                   std::optional<Rect> viewportPixels, bool hidden = false);
 
     Engine& engine_;
     std::vector<DrawSource*> sources_;
@@ -58,6 +64,7 @@ private:
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t screenshotsTaken_ = 0;
     bool lastScreenshotOk_ = false;
+    std::vector<std::shared_ptr<const Image>> uploads_;
     std::vector<DeviceVertex> vertices_;
     std::vector<int> indices_;
 };

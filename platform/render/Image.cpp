@@ -1,6 +1,8 @@
 // The one place that turns PNG files into pixels and back (SDL_image).
 #include "platform/render/Image.h"
 
+#include "platform/render/ImageDecoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -20,7 +22,22 @@ Image::Image(int width, int height, Rgba fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), id_(NextImageId()) {
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     const std::uint8_t px[4] = {Rgba::ToByte(fill.r), Rgba::ToByte(fill.g), Rgba::ToByte(fill.b), Rgba::ToByte(fill.a)};
+    opaque_ = px[3] == 255 && !pixels_.empty();
+    if ((px[0] | px[1] | px[2] | px[3]) == 0) return; // already clear
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+}
+
+std::shared_ptr<Image> Image::Adopt(int width, int height, std::vector<std::uint8_t>&& pixels) {
+    return std::shared_ptr<Image>(new Image(AdoptTag{}, width, height, std::move(pixels)));
+}
+
+Image::Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), id_(NextImageId()), pixels_(std::move(pixels)) {
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    // Decoded on a worker thread, so the look at every alpha byte costs the frame nothing.
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) alpha &= pixels_[i];
+    opaque_ = alpha == 255 && !pixels_.empty();
 }
 
 Rgba Image::PixelAt(int x, int y) const {
@@ -39,32 +56,8 @@ void Image::SetPixel(int x, int y, Rgba c) {
 }
 
 std::shared_ptr<Image> LoadPng(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = file.string() + ": missing PNG file";
-        return nullptr;
-    }
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded) {
-        error = file.string() + ": not a readable PNG (" + IMG_GetError() + ")";
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = file.string() + ": cannot convert the PNG to RGBA (" + SDL_GetError() + ")";
-        return nullptr;
-    }
-    auto image = std::make_shared<Image>(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    auto& px = image->MutablePixels();
-    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&px[y * rowBytes], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    // A picture of its own (the caller may change it), not the shared one.
+    return ImageDecoder::DecodeFile(file, error);
 }
 
 bool SavePng(const Image& image, const std::filesystem::path& file, std::string& error) {

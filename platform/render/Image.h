@@ -18,6 +18,8 @@ public:
     Image() = default;
     /// A picture of the given size filled with one colour.
     Image(int width, int height, Rgba fill = Rgba::Clear());
+    /// A picture taking over decoded RGBA bytes (width * height * 4, rows from the top).
+    [[nodiscard]] static std::shared_ptr<Image> Adopt(int width, int height, std::vector<std::uint8_t>&& pixels);
 
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
@@ -27,7 +29,13 @@ public:
 
     /// Raw RGBA bytes, Width() * Height() * 4, rows from the top.
     [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-    [[nodiscard]] std::vector<std::uint8_t>& MutablePixels() { return pixels_; }
+    [[nodiscard]] std::vector<std::uint8_t>& MutablePixels() {
+        opaque_ = false;
+        return pixels_;
+    }
+    /// True when every pixel is known to be fully opaque (then it can be drawn without blending).
+    /// Known for pictures filled with an opaque colour and for decoded pictures.
+    [[nodiscard]] bool IsOpaque() const { return opaque_; }
 
     /// The colour at (x, y) with y counted from the top row; clear outside the picture.
     [[nodiscard]] Rgba PixelAt(int x, int y) const;
@@ -35,13 +43,18 @@ public:
     void SetPixel(int x, int y, Rgba colour);
 
 private:
+    struct AdoptTag {};
+    Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels);
+
     int width_ = 0;
     int height_ = 0;
     std::uint64_t id_ = 0;
+    bool opaque_ = false;
     std::vector<std::uint8_t> pixels_;
 };
 
 /// Reads a PNG file; nullptr and a message naming the file when it is missing or broken.
+/// Pictures of the same file are decoded once and shared while alive (ImageDecoder).
 [[nodiscard]] std::shared_ptr<Image> LoadPng(const std::filesystem::path& file, std::string& error);
 /// Writes a PNG file; false and a message naming the file when it cannot be written.
 [[nodiscard]] bool SavePng(const Image& image, const std::filesystem::path& file, std::string& error);

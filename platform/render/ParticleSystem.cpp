@@ -177,9 +177,13 @@ float ParticleSystem::SizeAt(float t) const {
     return Sample(sizeOverLifetime, t, 1.0f, [](const FloatKey& k) { return k.value; });
 }
 
+std::shared_ptr<const Image> ParticleSystem::ParticleImage() const {
+    return sprite && sprite->GetImage() ? sprite->GetImage() : DefaultParticleImage();
+}
+
 void ParticleSystem::SubmitDraws(DrawList& list) {
-    if (particles_.empty()) return;
-    std::shared_ptr<const Image> image = sprite && sprite->GetImage() ? sprite->GetImage() : DefaultParticleImage();
+    if (particles_.empty() || !worldDrawing_) return;
+    std::shared_ptr<const Image> image = ParticleImage();
     const Rgba tint = EffectiveColor();
     const int group = SortingLayerRank();
     const int order = SortingOrder();

@@ -84,6 +84,15 @@ public:
         Rgba color = Rgba::White();
     };
     [[nodiscard]] const std::vector<Particle>& Particles() const { return particles_; }
+    /// The picture of one particle: the sprite's, else a soft round dot.
+    [[nodiscard]] std::shared_ptr<const Image> ParticleImage() const;
+    /// The tint and size factors over a particle's life (0 at birth, 1 at its end).
+    [[nodiscard]] Rgba ColorAt(float lifeFraction) const;
+    [[nodiscard]] float SizeAt(float lifeFraction) const;
+    /// Off: the system simulates but leaves drawing to someone else (a canvas graphic that draws
+    /// the particles in its own space, see UiParticles). On by default.
+    void SetWorldDrawing(bool on) { worldDrawing_ = on; }
+    [[nodiscard]] bool IsWorldDrawing() const { return worldDrawing_; }
 
     // Settings (also content fields).
     float duration = 5.0f;
@@ -112,8 +121,6 @@ public:
 private:
     void EmitOne();
     void AdvanceEmission(float seconds);
-    [[nodiscard]] Rgba ColorAt(float lifeFraction) const;
-    [[nodiscard]] float SizeAt(float lifeFraction) const;
 
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -121,6 +128,7 @@ private:
     bool cycleStarted_ = false; // bursts at time 0 fire once per cycle
     float cycleTime_ = 0.0f;
     float rateCarry_ = 0.0f;
+    bool worldDrawing_ = true;
 };
 
 } // namespace Platform

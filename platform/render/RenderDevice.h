@@ -38,6 +38,15 @@ public:
     /// while the image lives) or solid when image is empty.
     virtual void DrawTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices, int vertexCount,
                                const int* indices, int indexCount) = 0;
+    /// Makes the texture of an image ahead of its first draw (a no-op where drawing needs none).
+    virtual void Upload(const std::shared_ptr<const Image>& image) { (void)image; }
+    /// Takes triangles that are hidden this frame (under something opaque) and draws nothing,
+    /// but makes ready whatever their first visible draw would otherwise pay for.
+    virtual void PrepareTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices,
+                                  int vertexCount, const int* indices, int indexCount) {
+        (void)vertices, (void)vertexCount, (void)indices, (void)indexCount;
+        if (image && !image->IsEmpty()) Upload(image);
+    }
     /// The pixels drawn so far this frame (call before Present); nullptr with error on failure.
     [[nodiscard]] virtual std::shared_ptr<Image> ReadPixels(std::string& error) = 0;
     /// Shows the frame.

@@ -2,20 +2,60 @@
 
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
+#include "platform/render/ImageDecoder.h"
+#include "platform/services/Log.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace Platform {
 
+namespace {
+std::uint64_t& FrameCounter() {
+    static std::uint64_t frame = 1;
+    return frame;
+}
+} // namespace
+
 Sprite::Sprite(std::shared_ptr<const Image> image, Vec2 pivot, float pixelsPerUnit, std::string path)
-    : image_(std::move(image)), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit > 0.0f ? pixelsPerUnit : kDefaultPixelsPerUnit),
+    : image_(std::move(image)), width_(image_ ? image_->Width() : 0), height_(image_ ? image_->Height() : 0),
+      pivot_(pivot), pixelsPerUnit_(pixelsPerUnit > 0.0f ? pixelsPerUnit : kDefaultPixelsPerUnit),
       path_(std::move(path)) {}
 
-Vec2 Sprite::SizeUnits() const {
-    if (!image_) return Vec2::Zero();
-    return {image_->Width() / pixelsPerUnit_, image_->Height() / pixelsPerUnit_};
+Sprite::Sprite(std::filesystem::path file, int width, int height, Vec2 pivot, float pixelsPerUnit, std::string path)
+    : file_(std::move(file)), width_(width), height_(height), pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0.0f ? pixelsPerUnit : kDefaultPixelsPerUnit), path_(std::move(path)) {}
+
+const std::shared_ptr<const Image>& Sprite::GetImage() const {
+    lastUsed_ = FrameCounter();
+    if (!image_ && !file_.empty() && !failed_) {
+        std::string error;
+        image_ = ImageDecoder::Instance().Get(file_, error);
+        if (!image_) {
+            failed_ = true;
+            Log::Error((path_.empty() ? file_.string() : path_) + ": the picture cannot be drawn (" + error + ")");
+        }
+    }
+    return image_;
 }
+
+void Sprite::ReleasePixels() const {
+    if (!file_.empty()) image_.reset();
+}
+
+std::string Sprite::ThumbnailPathOf(const std::string& picturePath) {
+    constexpr std::string_view kPng = ".png";
+    if (picturePath.size() < kPng.size() || picturePath.compare(picturePath.size() - kPng.size(), kPng.size(), kPng) != 0) {
+        return picturePath + ".thumb.png";
+    }
+    return picturePath.substr(0, picturePath.size() - kPng.size()) + ".thumb.png";
+}
+
+void Sprite::AdvanceFrame() { ++FrameCounter(); }
+
+std::uint64_t Sprite::CurrentFrame() { return FrameCounter(); }
+
+Vec2 Sprite::SizeUnits() const { return {width_ / pixelsPerUnit_, height_ / pixelsPerUnit_}; }
 
 std::shared_ptr<Sprite> Sprite::Solid(int widthPixels, int heightPixels, Rgba colour, float pixelsPerUnit) {
     return std::make_shared<Sprite>(std::make_shared<Image>(widthPixels, heightPixels, colour), Vec2{0.5f, 0.5f},
@@ -64,18 +104,21 @@ bool ReadSidecar(ContentDatabase& db, const std::string& path, Vec2& pivot, floa
 std::shared_ptr<Sprite> Sprite::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     auto file = db.Resolve(path, error);
     if (!file) return nullptr;
-    std::string pngError;
-    auto image = LoadPng(*file, pngError);
-    if (!image) {
-        // Name the content path the author wrote, not only the absolute file.
-        error = path + ": " + (pngError.rfind(file->string(), 0) == 0 ? pngError.substr(file->string().size() + 2)
-                                                                      : pngError);
+    // Only the header is read here; the pixels wait until the picture is shown.
+    int width = 0, height = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec)) {
+        error = path + ": missing PNG file";
+        return nullptr;
+    }
+    if (!ReadPngSize(*file, width, height)) {
+        error = path + ": not a readable PNG (no PNG header)";
         return nullptr;
     }
     Vec2 pivot{0.5f, 0.5f};
     float ppu = kDefaultPixelsPerUnit;
     if (!ReadSidecar(db, path, pivot, ppu, error)) return nullptr;
-    return std::make_shared<Sprite>(std::move(image), pivot, ppu, path);
+    return std::make_shared<Sprite>(*file, width, height, pivot, ppu, path);
 }
 
 namespace {

@@ -13,10 +13,27 @@ namespace {
 // added later are found without a list to keep in step here.
 constexpr int kLanguageValueLimit = 256;
 
+// The locale that decides the language of messages, as the C library picks it.
+std::string MessagesLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(variable); value && *value) return value;
+    }
+    return {};
+}
+
+// "C", "POSIX" and their encodings ("C.UTF-8") ask for untranslated program text.
+bool IsUntranslatedLocale(const std::string& locale) {
+    const std::string base = locale.substr(0, locale.find_first_of(".@"));
+    return base == "C" || base == "POSIX";
+}
+
 } // namespace
 
 std::vector<std::string> DeviceLanguage::SystemLocales() {
     std::vector<std::string> locales;
+    // As in every program on the system, the C locale means the untranslated text (English),
+    // whatever the language list of LANGUAGE says.
+    if (IsUntranslatedLocale(MessagesLocale())) return {"en"};
     auto addVariable = [&locales](const char* variable) {
         const char* value = std::getenv(variable);
         if (value && *value)

@@ -25,7 +25,8 @@ public:
     void ClearOverride() { overrideLanguage.reset(); }
 
     /// The locale names the system reports, most preferred first: LC_ALL and LC_MESSAGES when
-    /// set, the platform's preferred locales ("de-AT"), then LANG.
+    /// set, the platform's preferred locales ("de-AT"), then LANG. When the first set of LC_ALL,
+    /// LC_MESSAGES and LANG is the C or POSIX locale, just "en": untranslated English.
     [[nodiscard]] static std::vector<std::string> SystemLocales();
 
     /// The language of the first locale that names one; Unknown when none does.

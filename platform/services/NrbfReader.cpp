@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -678,9 +680,101 @@ private:
     std::vector<std::pair<std::int32_t, std::size_t>> references_; // (target id, offset of the reference)
 };
 
+// The layout our writer (and the .NET serializer, for this record) produces, read straight from
+// the bytes with no intermediate objects. Anything else, well-formed or not, is left to the
+// general parser, which also words the errors.
+class KnownLayout {
+public:
+    explicit KnownLayout(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Read(const NrbfProgressNames& names, NrbfReadResult& result) {
+        std::int32_t rootId = 0, headerId = 0, major = 0, minor = 0, libraryId = 0;
+        if (!Byte(0) || !I32(rootId) || !I32(headerId) || !I32(major) || !I32(minor) || major != 1 || minor != 0)
+            return false;
+        std::string_view library, className, intName, listName, listType;
+        std::int32_t objectId = 0, memberCount = 0, classLibrary = 0, intValue = 0, listRef = 0;
+        if (!Byte(12) || !I32(libraryId) || !String(library) || !Byte(5) || !I32(objectId) || objectId != rootId ||
+            !String(className) || !I32(memberCount) || memberCount != 2 || !String(intName) ||
+            intName != names.intMemberName || !String(listName) || listName != names.listMemberName || !Byte(0) ||
+            !Byte(3) || !Byte(8) || !String(listType) || !I32(classLibrary) || classLibrary != libraryId ||
+            !I32(intValue) || !Byte(9) || !I32(listRef))
+            return false;
+        std::string_view listType2, items, sizeName, versionName;
+        std::int32_t listId = 0, listMembers = 0, arrayRef = 0, size = 0, version = 0;
+        if (!Byte(4) || !I32(listId) || listId != listRef || listId == rootId || !String(listType2) ||
+            !I32(listMembers) || listMembers != 3 || !String(items) || items != Nrbf::kListItemsMember ||
+            !String(sizeName) || sizeName != Nrbf::kListSizeMember || !String(versionName) ||
+            versionName != Nrbf::kListVersionMember || !Byte(7) || !Byte(0) || !Byte(0) || !Byte(8) || !Byte(8) ||
+            !Byte(8) || !Byte(9) || !I32(arrayRef) || !I32(size) || !I32(version))
+            return false;
+        std::int32_t arrayId = 0, length = 0;
+        if (!Byte(15) || !I32(arrayId) || arrayId != arrayRef || arrayId == rootId || arrayId == listId ||
+            !I32(length) || length < 0 || size < 0 || size > length ||
+            static_cast<std::uint64_t>(length) * 4 + 1 > bytes_.size() - pos_ || !Byte(8))
+            return false;
+        const std::size_t arrayAt = pos_;
+        pos_ += static_cast<std::size_t>(length) * 4;
+        if (!Byte(11))
+            return false;
+
+        NrbfProgressRecord record;
+        record.intValue = intValue;
+        record.listVersion = version;
+        record.listCapacity = length;
+        record.listItems.resize(static_cast<std::size_t>(size));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(record.listItems.data(), bytes_.data() + arrayAt, static_cast<std::size_t>(size) * 4);
+        } else {
+            for (std::size_t i = 0; i < record.listItems.size(); ++i) record.listItems[i] = Int32At(arrayAt + 4 * i);
+        }
+        result.record = std::move(record);
+        result.className.assign(className);
+        result.libraryName.assign(library);
+        result.listTypeName.assign(listType2);
+        result.endOffset = pos_;
+        return true;
+    }
+
+private:
+    std::int32_t Int32At(std::size_t at) const {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= std::uint32_t(static_cast<std::uint8_t>(bytes_[at + i])) << (8 * i);
+        return static_cast<std::int32_t>(bits);
+    }
+    bool Byte(std::uint8_t expected) {
+        if (pos_ >= bytes_.size() || static_cast<std::uint8_t>(bytes_[pos_]) != expected) return false;
+        ++pos_;
+        return true;
+    }
+    bool I32(std::int32_t& out) {
+        if (bytes_.size() - pos_ < 4) return false;
+        out = Int32At(pos_);
+        pos_ += 4;
+        return true;
+    }
+    bool String(std::string_view& out) {
+        std::uint32_t length = 0;
+        for (int group = 0;; ++group) {
+            if (pos_ >= bytes_.size() || group > 4) return false;
+            const auto byte = static_cast<std::uint8_t>(bytes_[pos_++]);
+            length |= std::uint32_t(byte & 0x7F) << (7 * group);
+            if ((byte & 0x80) == 0) break;
+        }
+        if (length > bytes_.size() - pos_ || length > 0x7FFFFFFF) return false;
+        out = bytes_.substr(pos_, length);
+        pos_ += length;
+        return true;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
 } // namespace
 
 NrbfReadResult ReadNrbfProgress(std::string_view bytes, const NrbfProgressNames& names) {
+    NrbfReadResult result;
+    if (KnownLayout(bytes).Read(names, result)) return result;
     return Parser(bytes).Run(names);
 }
 

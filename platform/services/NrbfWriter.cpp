@@ -3,6 +3,9 @@
 #include "platform/services/NrbfFormat.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
 #include <limits>
 
 namespace Platform {
@@ -16,14 +19,31 @@ constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kListId = 3;
 constexpr std::int32_t kArrayId = 4;
 
+std::size_t PrefixedSize(const std::string& text) {
+    std::size_t groups = 1;
+    for (auto length = static_cast<std::uint32_t>(text.size()) >> 7; length != 0; length >>= 7) ++groups;
+    return groups + text.size();
+}
+
+// Writes into a buffer sized exactly beforehand: no growth, and the array in one copy.
 class ByteSink {
 public:
-    void U8(std::uint8_t value) { bytes.push_back(static_cast<char>(value)); }
+    explicit ByteSink(std::size_t size) : bytes(size, '\0'), at(bytes.data()) {}
+
+    void U8(std::uint8_t value) { *at++ = static_cast<char>(value); }
     void I32(std::int32_t value) {
         auto bits = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8)
-            U8(static_cast<std::uint8_t>(bits >> shift));
+        for (int shift = 0; shift < 32; shift += 8) *at++ = static_cast<char>(static_cast<std::uint8_t>(bits >> shift));
     }
+    void I32s(const std::vector<std::int32_t>& values) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!values.empty()) std::memcpy(at, values.data(), values.size() * 4);
+            at += values.size() * 4;
+        } else {
+            for (std::int32_t v : values) I32(v);
+        }
+    }
+    void Zeros(std::size_t count) { at += count; } // the buffer starts zeroed
     void Record(Nrbf::RecordType type) { U8(static_cast<std::uint8_t>(type)); }
     /// Length-prefixed string: the UTF-8 byte count in 7-bit groups, low group first.
     void String(const std::string& text) {
@@ -33,10 +53,12 @@ public:
             length >>= 7;
             U8(length != 0 ? (group | 0x80) : group);
         } while (length != 0);
-        bytes += text;
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
     }
 
     std::string bytes;
+    char* at;
 };
 
 } // namespace
@@ -59,9 +81,15 @@ std::string WriteNrbfProgress(const NrbfProgressRecord& record, const NrbfProgre
     const std::int32_t capacity = NrbfListCapacity(record.listCapacity, record.listItems.size());
     auto u8 = [](auto e) { return static_cast<std::uint8_t>(e); };
 
-    ByteSink out;
-    out.bytes.reserve(64 + 2 * names.listTypeName.size() + names.libraryName.size() + names.className.size() +
-                      4 * static_cast<std::size_t>(capacity));
+    static const std::string kItems = Nrbf::kListItemsMember, kSize = Nrbf::kListSizeMember,
+                             kVersion = Nrbf::kListVersionMember;
+    const std::size_t total = 17 + (1 + 4 + PrefixedSize(names.libraryName)) +
+                              (1 + 4 + PrefixedSize(names.className) + 4 + PrefixedSize(names.intMemberName) +
+                               PrefixedSize(names.listMemberName) + 3 + PrefixedSize(names.listTypeName) + 4 + 4 + 5) +
+                              (1 + 4 + PrefixedSize(names.listTypeName) + 4 + PrefixedSize(kItems) +
+                               PrefixedSize(kSize) + PrefixedSize(kVersion) + 6 + 5 + 8) +
+                              (1 + 4 + 4 + 1 + 4 * static_cast<std::size_t>(capacity)) + 1;
+    ByteSink out(total);
 
     out.Record(RecordType::SerializationHeader);
     out.I32(kRootId);
@@ -92,9 +120,9 @@ std::string WriteNrbfProgress(const NrbfProgressRecord& record, const NrbfProgre
     out.I32(kListId);
     out.String(names.listTypeName);
     out.I32(3);
-    out.String(Nrbf::kListItemsMember);
-    out.String(Nrbf::kListSizeMember);
-    out.String(Nrbf::kListVersionMember);
+    out.String(kItems);
+    out.String(kSize);
+    out.String(kVersion);
     out.U8(u8(BinaryType::PrimitiveArray));
     out.U8(u8(BinaryType::Primitive));
     out.U8(u8(BinaryType::Primitive));
@@ -110,12 +138,11 @@ std::string WriteNrbfProgress(const NrbfProgressRecord& record, const NrbfProgre
     out.I32(kArrayId);
     out.I32(capacity);
     out.U8(u8(PrimitiveType::Int32));
-    for (std::int32_t value : record.listItems)
-        out.I32(value);
-    for (std::int32_t i = size; i < capacity; ++i)
-        out.I32(0);
+    out.I32s(record.listItems);
+    out.Zeros(4 * static_cast<std::size_t>(capacity - size));
 
     out.Record(RecordType::MessageEnd);
+    assert(out.at == out.bytes.data() + out.bytes.size());
     return std::move(out.bytes);
 }
 

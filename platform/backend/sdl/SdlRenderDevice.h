@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform {
 
@@ -30,25 +32,91 @@ public:
     void SetClip(const std::optional<Rect>& pixels) override;
     void DrawTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices, int vertexCount,
                        const int* indices, int indexCount) override;
+    void Upload(const std::shared_ptr<const Image>& image) override;
+    void PrepareTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices, int vertexCount,
+                          const int* indices, int indexCount) override;
     [[nodiscard]] std::shared_ptr<Image> ReadPixels(std::string& error) override;
     void Present() override;
 
+    /// The renderer SDL gave us, for example "opengl, accelerated, vsync, video driver x11".
+    [[nodiscard]] std::string DriverDescription() const;
+    /// What the last frame asked of the renderer (benchmarks show where a frame's time goes).
+    struct FrameStats {
+        int copies = 0;           // rectangles drawn as exact texture copies
+        double copiedPixels = 0;  // their area on the output
+        int triangles = 0;        // triangles left to the geometry rasteriser
+        int fills = 0;
+        double turnedPixels = 0;    // of copies turned or mirrored (the slowest kind in software)
+        double tintedPixels = 0;    // of copies with a colour or alpha other than plain white
+        double scaledPixels = 0;    // of copies not at the picture's own size
+        int texturesMade = 0;       // textures made from pictures during the frame
+        double texturePixels = 0;
+        int preparedCopies = 0;     // copies drawn from a picture prepared in their form
+    };
+    [[nodiscard]] const FrameStats& LastFrameStats() const { return stats_; }
     /// Textures currently cached.
     [[nodiscard]] std::size_t TextureCount() const { return textures_.size(); }
+
+    /// A textured rectangle as one texture copy.
+    struct CopyPlan {
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        double angle = 0.0;
+        bool mirrored = false;
+        SDL_Color color{};
+    };
 
 private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface);
     SDL_Texture* TextureFor(const std::shared_ptr<const Image>& image);
+    bool DrawCopy(const std::shared_ptr<const Image>& image, SDL_Texture* texture, const SDL_Vertex* vertices,
+                  const int* indices);
+    // The form a picture is drawn in: its size on the output, turn, mirroring and tint.
+    struct PreparedKey {
+        int width = 0;
+        int height = 0;
+        int angleHundredths = 0;
+        bool mirrored = false;
+        std::uint32_t tint = 0xFFFFFF;
+        friend bool operator==(const PreparedKey&, const PreparedKey&) = default;
+    };
+    // The picture prepared in a form it is steadily drawn in (software renderers only).
+    struct Prepared {
+        PreparedKey key;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool tinted = false; // the tint is in the pixels
+        std::uint64_t lastUsed = 0;
+    };
+    // A form seen in consecutive frames but not prepared yet.
+    struct Wanted {
+        PreparedKey key;
+        std::uint64_t since = 0;
+        std::uint64_t lastSeen = 0;
+    };
+    bool FillSolidQuad(const SDL_Vertex* vertices, const int* indices);
+    const Prepared* PreparedTextureFor(const Image& image, SDL_Texture* texture, const CopyPlan& plan);
 
     struct CachedTexture {
         std::weak_ptr<const Image> image;
         SDL_Texture* texture = nullptr;
+        // One picture may be drawn in several forms in a frame (the same card twice, say).
+        std::vector<Prepared> prepared;
+        std::vector<Wanted> wanted;
     };
+    void DropUnusedForms(CachedTexture& cached);
+    std::optional<SDL_Rect> clip_;
+    bool software_ = false;
+    bool hidden_ = false; // drawing triangles that cannot show: only prepare them
+    std::uint64_t frame_ = 0;
+    int preparedThisFrame_ = 0;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_; // owned; null for a window renderer
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     std::vector<int> geometryIndices_;
     std::vector<SDL_Vertex> scratch_;
+    FrameStats stats_;
 };
 
 } // namespace Platform

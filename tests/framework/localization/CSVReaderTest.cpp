@@ -121,6 +121,60 @@ TEST(CSVReader, LongLineDropsExtraFieldsAndNamesItsTextLine) {
     EXPECT_TRUE(log.Contains("line 4 has 4 fields but the header has 2", Platform::LogType::Warning));
 }
 
+TEST(CSVReader, TextThatLosesLinesSaysWhereAndHowMany) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int length;
+        std::string warning; // empty: no warning at all
+    };
+    const std::vector<Case> cases = {
+        {"cell left open swallows the keys after it", "Key,EN\nA,1\nB,\"two\nC,3\nD,4\n", 1,
+         "quoted cell opened on line 3 is never closed; it swallows the rest of the text, so 3 keys are lost"},
+        {"opening quote as last character", "Key,EN\nA,1\nB,\"", 1, "opened on line 3 is never closed"},
+        {"last line without line feed", "Key,EN\nA,1\nB,2", 1,
+         "the last line (3) does not end with a line feed and is not read"},
+        {"last line after a quoted line feed", "Key,EN\nA,\"1\n2\"\nB,2", 1, "the last line (4)"},
+        {"complete table", "Key,EN\nA,1\nB,\"x\ny\"\n", 2, ""},
+        {"closing quote as last character", "Key,EN\nA,\"1\"", 1, ""},
+        {"comma as last character", "Key,EN\nA,", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IlvoTest::LogCapture log;
+        CSVReader reader;
+        reader.LoadFromString(c.text, "table.csv");
+        EXPECT_EQ(reader.Length(), c.length);
+        const auto warnings = log.Messages(Platform::LogType::Warning);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings.front().find(c.warning), std::string::npos) << warnings.front();
+            EXPECT_NE(warnings.front().find("table.csv"), std::string::npos) << warnings.front();
+        }
+    }
+}
+
+TEST(CSVReader, WideHeaderKeepsEveryColumnApart) {
+    // A header far wider than any real table; every name is found again at its own place.
+    constexpr int kColumns = 20000;
+    std::string header;
+    std::string row;
+    for (int k = 0; k < kColumns; ++k) {
+        header += (k ? "," : "") + std::string("C") + std::to_string(k);
+        row += (k ? "," : "") + std::to_string(k);
+    }
+    CSVReader reader;
+    reader.LoadFromString(header + "\n" + row + "\n");
+    ASSERT_EQ(reader.ColumnCount(), kColumns);
+    for (int k : {0, 1, 9999, kColumns - 1}) {
+        EXPECT_EQ(reader.ColumnIndex("C" + std::to_string(k)), k);
+        EXPECT_EQ(*reader.GetCell(0, "C" + std::to_string(k)), std::to_string(k));
+    }
+    EXPECT_EQ(reader.ColumnIndex("C" + std::to_string(kColumns)), -1);
+}
+
 TEST(CSVReader, FileDecodingHonoursByteOrderMarks) {
     const std::string utf8Bom = "\xEF\xBB\xBFKey,RU\nHELLO,\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n";
     // "Key,JP\nA,日本\n" as UTF-16 little endian, then big endian.

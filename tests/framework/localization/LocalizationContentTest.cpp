@@ -48,11 +48,11 @@ TEST_F(LocalizationContent, LoadsCleanlyWithEveryLanguage) {
 TEST_F(LocalizationContent, EveryKeyHasEveryLanguage) {
     std::string missing;
     for (int r = 0; r < reader.Length(); ++r) {
-        const std::string* key = reader.GetCell(r, "Key");
+        const std::string_view* key = reader.GetCell(r, "Key");
         for (const LanguageRow& row : LanguageTable()) {
-            const std::string* text = reader.GetCell(r, row.code);
+            const std::string_view* text = reader.GetCell(r, row.code);
             if (key == nullptr || key->empty() || text == nullptr || text->empty()) {
-                missing += "\n  line " + std::to_string(reader.LineOfRow(r)) + " key '" + (key ? *key : "") +
+                missing += "\n  line " + std::to_string(reader.LineOfRow(r)) + " key '" + std::string(key ? *key : std::string_view{}) +
                            "' lacks " + std::string(row.code);
             }
         }

@@ -238,7 +238,7 @@ TEST_F(LocalizationManagerTest, WithoutFontManagerThereIsNoFontSet) {
     EXPECT_EQ(manager.GetTranslation("A"), "あ");
 }
 
-TEST(FontManagerTest, AMissingFontFileIsAnErrorAndItsLanguagesUseTheLatinSet) {
+TEST(FontManagerTest, AMissingFontFileIsAnErrorAndItsLanguagesUseASetThatDrawsTheirScript) {
     IlvoTest::HeadlessWorld world(kTestContent);
     std::string error;
     auto fonts = world.Content().Load<FontManager>("assets/BrokenFontManager.json", error);
@@ -249,12 +249,18 @@ TEST(FontManagerTest, AMissingFontFileIsAnErrorAndItsLanguagesUseTheLatinSet) {
         << ::testing::PrintToString(world.Log().Messages());
     ASSERT_TRUE(fonts->japaneseSet);
     EXPECT_FALSE(fonts->japaneseSet->IsComplete());
-    EXPECT_EQ(fonts->GetSet(Tovanel::Framework::FontSetKind::Japanese), fonts->latinSet);
+    // The Chinese faces of the collection have kana too; the latin font would draw boxes.
+    EXPECT_EQ(fonts->GetSet(Tovanel::Framework::FontSetKind::Japanese), fonts->simpChineseSet);
     EXPECT_EQ(fonts->GetSet(Tovanel::Framework::FontSetKind::SimplifiedChinese), fonts->simpChineseSet);
 
     LocalizationManager manager(fonts, Table("Key,EN\nA,a\n"));
     manager.ChangeLanguage(Language::Japanese);
-    EXPECT_EQ(manager.CurrentFontSet(), fonts->latinSet);
+    EXPECT_EQ(manager.CurrentFontSet(), fonts->simpChineseSet);
+
+    // With no set able to draw the script the latin set is what is left.
+    auto noCjk = world.Content().Load<FontManager>("assets/NoCjkFontManager.json", error);
+    ASSERT_TRUE(noCjk) << error;
+    EXPECT_EQ(noCjk->GetSet(Tovanel::Framework::FontSetKind::TraditionalChinese), noCjk->latinSet);
 }
 
 TEST(FontManagerTest, TheGameFontsOpenWithTheRightFacesOfTheCollections) {

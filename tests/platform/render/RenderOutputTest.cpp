@@ -1,14 +1,19 @@
 // Whole frames through the headless backend's offscreen renderer: screenshots and world text.
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
+#include "platform/backend/sdl/SdlRenderDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -57,6 +62,20 @@ TEST(RenderOutputTest, HeadlessRunWritesAScreenshotOfTheLastFrame) {
     std::filesystem::remove(file);
 }
 
+TEST(RenderOutputTest, AWindowSaysWhichRenderDriverItGot) {
+    IlvoTest::LogCapture log;
+    BackendOptions options;
+    options.width = 90;
+    options.height = 160;
+    std::string error;
+    auto backend = CreateBackend(options, error);
+    if (!backend) GTEST_SKIP() << "no window can be opened here: " << error;
+    const auto lines = log.Messages(LogType::Info);
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Render driver: "); });
+    ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(line->find("accelerated") != std::string::npos || line->find("software") != std::string::npos) << *line;
+}
+
 TEST(RenderOutputTest, ScreenshotIntoAMissingFolderFailsWithAMessage) {
     Engine engine;
     IlvoTest::LogCapture log;
@@ -96,6 +115,108 @@ TEST(RenderOutputTest, TextMeshAndLineDrawPixelsOfTheirColour) {
     // The line spans x -5..5 at y -8: pixel row 384 - (1.6 * 20) from the top.
     EXPECT_EQ(frame->PixelAt(108, 384 - 32), (Rgba{0, 1, 0, 1}));
     EXPECT_EQ(frame->PixelAt(108, 384 - 60), Rgba::Black());
+}
+
+// One picture shown three ways at once (scaled, tinted, turned), drawn by the software device.
+class PreparedPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        device = CreateOffscreenRenderDevice(216, 384, error);
+        ASSERT_TRUE(device) << error;
+        engine.CreateGameObject("Camera").AddComponent<Camera>().SetBackgroundColor({0.2f, 0.2f, 0.2f, 1});
+        Image picture(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) picture.SetPixel(x, y, {x / 40.0f, y / 30.0f, 0.5f, x < 4 ? 0.5f : 1.0f});
+        auto sprite = std::make_shared<Sprite>(std::make_shared<Image>(picture), Vec2{0.5f, 0.5f}, 10.0f);
+        struct Placement {
+            Vec3 position;
+            float angle;
+            Vec3 scale;
+            Rgba tint;
+        };
+        for (const Placement& p : {Placement{{-5, 6, 0}, 0.0f, {2.5f, 2.5f, 1}, {1, 1, 1, 1}},
+                                   Placement{{5, 6, 0}, 0.0f, {1, 1, 1}, {1, 0.5f, 0.25f, 1}},
+                                   Placement{{0, -6, 0}, 30.0f, {1.5f, 1.5f, 1}, {1, 1, 1, 1}}}) {
+            auto& o = engine.CreateGameObject("Picture");
+            o.GetTransform().SetPosition(p.position);
+            o.GetTransform().SetEulerAngles({0, 0, p.angle});
+            o.GetTransform().SetLocalScale(p.scale);
+            auto& r = o.AddComponent<SpriteRenderer>();
+            r.SetSprite(sprite);
+            r.SetColor(p.tint);
+        }
+    }
+
+    std::shared_ptr<Image> Frame() {
+        engine.Service<FrameRenderer>().Draw(*device);
+        std::string error;
+        auto frame = device->ReadPixels(error);
+        EXPECT_TRUE(frame) << error;
+        return frame;
+    }
+    [[nodiscard]] int PreparedCopies() const {
+        return static_cast<const SdlRenderDevice&>(*device).LastFrameStats().preparedCopies;
+    }
+
+    // Pixels differing from the direct drawing, against the pixels the pictures cover.
+    static void ExpectSamePictures(const Image& direct, const Image& prepared) {
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < direct.Height(); ++y) {
+            for (int x = 0; x < direct.Width(); ++x) {
+                const Rgba a = direct.PixelAt(x, y), b = prepared.PixelAt(x, y);
+                drawn += std::fabs(a.r - 0.2f) > 0.02f || std::fabs(a.b - 0.2f) > 0.02f;
+                differing += std::fabs(a.r - b.r) > 0.06f || std::fabs(a.g - b.g) > 0.06f || std::fabs(a.b - b.b) > 0.06f;
+            }
+        }
+        EXPECT_GT(drawn, 3000) << "the pictures are on the frame";
+        // Edges may move by a pixel where a turned picture's bounding box is rounded.
+        EXPECT_LT(differing, drawn / 20) << differing << " of " << drawn << " pixels changed";
+    }
+
+    Engine engine;
+    std::unique_ptr<RenderDevice> device;
+};
+
+TEST_F(PreparedPictures, DrawnTheSameWayFrameAfterFrameTheyKeepTheirPixels) {
+    // After a few identical frames the software device draws steady pictures from a prepared
+    // copy (scaled, tinted or turned once), each of its forms kept apart.
+    auto direct = Frame();
+    EXPECT_EQ(PreparedCopies(), 0);
+    std::shared_ptr<Image> prepared;
+    for (int i = 0; i < 6; ++i) prepared = Frame();
+    EXPECT_EQ(PreparedCopies(), 3);
+    ExpectSamePictures(*direct, *prepared);
+}
+
+// A full-screen opaque cover in screen space, as a loading screen puts over a scene.
+class Cover final : public DrawSource {
+public:
+    void SubmitDraws(DrawList& list) override {
+        if (alpha > 0.0f) list.AddQuad(DrawSpace::Screen, 0, 0, nullptr, Affine2{}, Rect{0, 0, 216, 384}, {0.9f, 0.1f, 0.1f, alpha});
+    }
+    float alpha = 1.0f;
+};
+
+TEST_F(PreparedPictures, ACoverHidesTheSceneAndTheSceneIsPreparedBehindIt) {
+    auto direct = Frame();
+    Cover cover;
+    FrameRenderer& renderer = engine.Service<FrameRenderer>();
+    renderer.AddSource(&cover);
+    std::shared_ptr<Image> covered;
+    for (int i = 0; i < 6; ++i) covered = Frame();
+    const auto stats = static_cast<const SdlRenderDevice&>(*device).LastFrameStats();
+    EXPECT_EQ(stats.copies, 0) << "nothing under the cover is drawn";
+    EXPECT_EQ(CountPixels(*covered, [](Rgba c) { return c.r > 0.85f && c.g < 0.15f; }), 216 * 384);
+    // Half see-through, the cover shows the scene (drawn, and already from its prepared forms).
+    cover.alpha = 0.5f;
+    auto half = Frame();
+    EXPECT_EQ(PreparedCopies(), 3);
+    EXPECT_LT(CountPixels(*half, [](Rgba c) { return c.r > 0.85f && c.g < 0.15f; }), 216 * 384);
+    cover.alpha = 0.0f;
+    ExpectSamePictures(*direct, *Frame());
+    EXPECT_EQ(PreparedCopies(), 3);
+    renderer.RemoveSource(&cover);
 }
 
 } // namespace

@@ -90,6 +90,18 @@ TEST(DeviceLanguage, SystemLocalesFollowTheEnvironment) {
     Language detected = DeviceLanguage().Get();
     ::setenv("LC_ALL", "zh_TW.UTF-8", 1);
     Language withLcAll = DeviceLanguage().Get();
+    // The C locale is untranslated English, even over a German LANG or a LANGUAGE list.
+    ::setenv("LANGUAGE", "de:fr", 1);
+    std::vector<std::pair<std::string, Language>> untranslated;
+    for (const char* lcAll : {"C", "POSIX", "C.UTF-8"}) {
+        ::setenv("LC_ALL", lcAll, 1);
+        untranslated.emplace_back(std::string("LC_ALL=") + lcAll, DeviceLanguage().Get());
+    }
+    ::unsetenv("LC_ALL");
+    ::setenv("LANG", "C", 1);
+    untranslated.emplace_back("LANG=C", DeviceLanguage().Get());
+    ::setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
+    Language messagesOverC = DeviceLanguage().Get();
     for (const char* n : names)
         ::unsetenv(n);
     for (auto& [n, v] : saved)
@@ -97,4 +109,6 @@ TEST(DeviceLanguage, SystemLocalesFollowTheEnvironment) {
 
     EXPECT_EQ(detected, Language::German);
     EXPECT_EQ(withLcAll, Language::ChineseTraditional) << "LC_ALL outranks LANG";
+    for (const auto& [environment, language] : untranslated) EXPECT_EQ(language, Language::English) << environment;
+    EXPECT_EQ(messagesOverC, Language::French) << "LC_MESSAGES outranks LANG=C";
 }

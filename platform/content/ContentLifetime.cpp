@@ -1,0 +1,115 @@
+// How long loaded assets stay: pictures a scene names are decoded ahead of its load, and what
+// the loaded scenes no longer use is released after every scene change.
+#include "platform/content/ContentDatabase.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/ImageDecoder.h"
+#include "platform/render/Sprite.h"
+
+#include <set>
+
+namespace Platform {
+namespace {
+
+// Sprites drawn in this many of the last frames keep their pixels through a scene change
+// (whatever the loading cover leaves visible, and the persistent screens).
+constexpr std::uint64_t kKeepDrawnFrames = 2;
+
+void CollectPictures(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        if (text.size() > 4 && text.compare(text.size() - 4, 4, ".png") == 0) out.insert(text);
+    } else if (j.is_array() || j.is_object()) {
+        for (const auto& child : j) CollectPictures(child, out);
+    }
+}
+
+} // namespace
+
+bool ContentDatabase::PrepareScene(const std::string& name) {
+    // Without drawing nothing needs pixels: loads complete on the next frame as always.
+    if (preloadMode_ == PreloadMode::None) return true;
+    auto it = preloads_.find(name);
+    if (it == preloads_.end()) {
+        ScenePreload preload;
+        preload.generation = ++preloadGeneration_;
+        ContentReport ignored; // a broken scene is reported when it is built
+        if (auto json = ReadJson("scenes/" + name + ".json", ignored)) {
+            std::set<std::string> paths;
+            CollectPictures(*json, paths);
+            for (const std::string& path : paths) {
+                std::string error;
+                auto file = Resolve(path, error);
+                std::error_code ec;
+                if (!file || !std::filesystem::is_regular_file(*file, ec)) continue;
+                ImageDecoder::Instance().Prefetch(*file, preload.generation);
+                preload.pictures.push_back(*file);
+            }
+        }
+        it = preloads_.emplace(name, std::move(preload)).first;
+    }
+    ScenePreload& preload = it->second;
+    for (const auto& file : preload.pictures) {
+        if (ImageDecoder::Instance().IsReady(file)) continue;
+        if (preloadMode_ == PreloadMode::WaitAcrossFrames) return false;
+        ImageDecoder::Instance().Wait(file);
+    }
+    if (preloadMode_ != PreloadMode::WaitAcrossFrames) return true;
+    // Decoded: their textures are made over the next frames, still behind the loading cover.
+    FrameRenderer& renderer = engine_.Service<FrameRenderer>();
+    if (preload.decoded.empty() && !preload.pictures.empty()) {
+        for (const auto& file : preload.pictures) {
+            std::string error;
+            if (auto image = ImageDecoder::Instance().Get(file, error)) {
+                renderer.QueueUpload(image);
+                preload.decoded.push_back(std::move(image));
+            }
+        }
+    }
+    // A renderer that stopped drawing (a hidden window) must not hold the load up for good.
+    constexpr int kMostUploadFrames = 30;
+    return !renderer.UploadsPending() || ++preload.waitedFrames > kMostUploadFrames;
+}
+
+void ContentDatabase::ScenesReplaced() {
+    // Prefetches of the load that just completed wait for their first draw; older ones are
+    // left over from loads that were replaced before they were shown.
+    std::uint64_t newest = 0;
+    lastPreloaded_.clear();
+    for (auto& [scene, preload] : preloads_) {
+        if (preload.generation < newest) continue;
+        newest = preload.generation;
+        lastPreloaded_ = std::move(preload.decoded);
+    }
+    preloads_.clear();
+    ImageDecoder::Instance().DropPrefetchedBefore(newest);
+    ReleaseUnused();
+    ImageDecoder::ReturnFreedMemory();
+}
+
+std::size_t ContentDatabase::ReleaseUnused() {
+    // Data assets can carry run-time state (a level's unlock flag), so they stay for the run.
+    std::set<const void*> dataAssets;
+    for (const auto& [key, asset] : cache_) {
+        if (key.second == std::type_index(typeid(DataAsset))) dataAssets.insert(asset.get());
+    }
+    std::size_t dropped = 0;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.use_count() == 1 && !dataAssets.count(it->second.get())) {
+            it = cache_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    const std::uint64_t frame = Sprite::CurrentFrame();
+    for (const auto& [key, asset] : cache_) {
+        if (key.second != std::type_index(typeid(Sprite))) continue;
+        const auto& sprite = *static_cast<const Sprite*>(asset.get());
+        if (sprite.HasPixels() && sprite.LastUsedFrame() + kKeepDrawnFrames < frame) sprite.ReleasePixels();
+    }
+    return dropped;
+}
+
+} // namespace Platform

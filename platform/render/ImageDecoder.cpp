@@ -1,0 +1,170 @@
+#include "platform/render/ImageDecoder.h"
+
+#include <png.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace Platform {
+
+ImageDecoder& ImageDecoder::Instance() {
+    static ImageDecoder decoder;
+    return decoder;
+}
+
+ImageDecoder::ImageDecoder() {
+#if defined(__GLIBC__)
+    // Pixel buffers come and go with scenes. The C library would otherwise raise its mapping
+    // threshold after the first freed picture and keep later ones in its heaps (one per decoding
+    // thread), so memory freed at a scene change would never go back to the system.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+void ImageDecoder::ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+ImageDecoder::Decoded ImageDecoder::Decode(const std::filesystem::path& file) {
+    Decoded out;
+    out.image = DecodeFile(file, out.error);
+    return out;
+}
+
+std::shared_ptr<Image> ImageDecoder::DecodeFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file.string() + ": missing PNG file";
+        return nullptr;
+    }
+    // Straight into the picture's own buffer as RGBA: one decode, no conversion or copy after.
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, file.string().c_str())) {
+        error = file.string() + ": not a readable PNG (" + png.message + ")";
+        return nullptr;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        error = file.string() + ": not a readable PNG (" + png.message + ")";
+        png_image_free(&png);
+        return nullptr;
+    }
+    return Image::Adopt(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels));
+}
+
+std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file, std::string& error) {
+    const std::string key = file.string();
+    std::shared_future<Decoded> pending;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = alive_.find(key); it != alive_.end()) {
+            if (auto image = it->second.lock()) {
+                prefetched_.erase(key);
+                return image;
+            }
+        }
+        if (auto it = prefetched_.find(key); it != prefetched_.end()) {
+            pending = it->second.result;
+            prefetched_.erase(it);
+        }
+    }
+    Decoded decoded = pending.valid() ? pending.get() : Decode(file);
+    if (!decoded.image) {
+        error = decoded.error;
+        return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    if (!pending.valid()) ++decodes_;
+    alive_[key] = decoded.image;
+    return decoded.image;
+}
+
+void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t generation) {
+    const std::string key = file.string();
+    std::lock_guard lock(mutex_);
+    if (auto it = prefetched_.find(key); it != prefetched_.end()) {
+        it->second.generation = generation;
+        return;
+    }
+    if (auto it = alive_.find(key); it != alive_.end()) {
+        if (auto image = it->second.lock()) {
+            // Kept from now on, so that releasing an old holder cannot make the next draw decode.
+            std::promise<Decoded> ready;
+            ready.set_value(Decoded{image, {}});
+            prefetched_[key] = {ready.get_future().share(), generation};
+            return;
+        }
+    }
+    ++decodes_;
+    prefetched_[key] = {std::async(std::launch::async, [file] { return Decode(file); }).share(), generation};
+}
+
+bool ImageDecoder::IsReady(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    auto it = prefetched_.find(file.string());
+    return it == prefetched_.end() ||
+           it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void ImageDecoder::Wait(const std::filesystem::path& file) {
+    std::shared_future<Decoded> pending;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = prefetched_.find(file.string());
+        if (it == prefetched_.end()) return;
+        pending = it->second.result;
+    }
+    pending.wait();
+}
+
+void ImageDecoder::DropPrefetchedBefore(std::uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(prefetched_, [generation](const auto& entry) { return entry.second.generation < generation; });
+    std::erase_if(alive_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+std::size_t ImageDecoder::AliveCount() {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& [file, image] : alive_) n += image.expired() ? 0 : 1;
+    return n;
+}
+
+std::size_t ImageDecoder::AliveBytes() {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [file, weak] : alive_) {
+        if (auto image = weak.lock()) bytes += image->Pixels().size();
+    }
+    return bytes;
+}
+
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    // Signature (8 bytes), IHDR length and type (8), then width and height, big-endian.
+    std::array<unsigned char, 24> head{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head.data(), kSignature, 8) != 0 || std::memcmp(head.data() + 12, "IHDR", 4) != 0) return false;
+    const auto be32 = [&](int at) {
+        return static_cast<std::uint32_t>(head[at]) << 24 | static_cast<std::uint32_t>(head[at + 1]) << 16 |
+               static_cast<std::uint32_t>(head[at + 2]) << 8 | static_cast<std::uint32_t>(head[at + 3]);
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/render/Image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Platform {
+
+/// Decodes PNG files once and shares the pictures by file while anything holds them. Decoding
+/// can be started ahead on worker threads (Prefetch) so that a picture is ready when it is
+/// first drawn; everything else, including waiting for a prefetch, happens on the caller's
+/// (main) thread. A prefetched picture is kept until it is claimed with Get or dropped.
+class ImageDecoder {
+public:
+    [[nodiscard]] static ImageDecoder& Instance();
+
+    /// The picture of a PNG file: the shared one when it is alive, the prefetched one (waiting
+    /// for its worker when needed), else decoded now. nullptr and a message on failure.
+    [[nodiscard]] std::shared_ptr<const Image> Get(const std::filesystem::path& file, std::string& error);
+    /// Starts decoding on a worker thread unless the picture is alive or already on its way;
+    /// either way it is kept for a later Get. generation tags it for DropPrefetchedBefore.
+    void Prefetch(const std::filesystem::path& file, std::uint64_t generation);
+    /// True when the prefetch of that file has finished (or there is none).
+    [[nodiscard]] bool IsReady(const std::filesystem::path& file);
+    /// Waits for the prefetch of that file to finish (nothing when there is none).
+    void Wait(const std::filesystem::path& file);
+    /// Forgets unclaimed prefetches of earlier generations (a load that was replaced).
+    void DropPrefetchedBefore(std::uint64_t generation);
+    /// Decodes a PNG file into a new picture, outside the sharing; nullptr and a message naming
+    /// the file when it is missing or broken. Safe on any thread.
+    [[nodiscard]] static std::shared_ptr<Image> DecodeFile(const std::filesystem::path& file, std::string& error);
+    /// Gives memory freed with released pictures back to the system (after a scene change).
+    static void ReturnFreedMemory();
+    /// Pictures alive now and their bytes (tests and benchmarks).
+    [[nodiscard]] std::size_t AliveCount();
+    [[nodiscard]] std::size_t AliveBytes();
+    /// Pictures decoded so far in this process (tests and benchmarks).
+    [[nodiscard]] std::uint64_t DecodeCount() const { return decodes_; }
+
+private:
+    ImageDecoder();
+    struct Decoded {
+        std::shared_ptr<const Image> image;
+        std::string error;
+    };
+    struct Prefetched {
+        std::shared_future<Decoded> result;
+        std::uint64_t generation = 0;
+    };
+    static Decoded Decode(const std::filesystem::path& file);
+
+    std::mutex mutex_;
+    std::map<std::string, std::weak_ptr<const Image>> alive_;
+    std::map<std::string, Prefetched> prefetched_;
+    std::uint64_t decodes_ = 0;
+};
+
+/// Reads the width and height of a PNG file from its header without decoding it; false when
+/// the file is not a PNG.
+[[nodiscard]] bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
+
+} // namespace Platform

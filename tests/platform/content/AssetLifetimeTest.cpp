@@ -1,0 +1,102 @@
+// How long pictures stay in memory: decoded when first drawn (or ahead of a scene load), given
+// back when the scenes that used them are gone.
+#include "platform/backend/Backend.h"
+#include "platform/content/ContentDatabase.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/ImageDecoder.h"
+#include "platform/render/SpriteRenderer.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+class AssetLifetimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() / ("ilvo_lifetime_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "sprites");
+        std::filesystem::create_directories(root / "scenes");
+        std::string error;
+        ASSERT_TRUE(SavePng(Image(64, 32, {1, 0, 0, 1}), root / "sprites/a.png", error)) << error;
+        ASSERT_TRUE(SavePng(Image(32, 64, {0, 0, 1, 1}), root / "sprites/b.png", error)) << error;
+        for (const char* scene : {"A", "B"}) {
+            std::ofstream(root / "scenes" / (std::string(scene) + ".json"))
+                << R"({"objects": [{"name": "Picture", "components": [{"type": "SpriteRenderer", "sprite": "sprites/)"
+                << static_cast<char>(std::tolower(scene[0])) << R"(.png"}]}]})";
+        }
+        db().SetRoot(root);
+        device = CreateOffscreenRenderDevice(64, 64, error);
+        ASSERT_TRUE(device) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    ContentDatabase& db() { return engine.Service<ContentDatabase>(); }
+    const Sprite& ShownSprite() { return *engine.Find("Picture")->GetComponent<SpriteRenderer>()->GetSprite(); }
+    void Draw() { engine.Service<FrameRenderer>().Draw(*device); }
+    bool LoadNext(const std::string& scene) {
+        auto request = engine.Scenes().LoadScene(scene);
+        for (int i = 0; i < 3 && !request->done; ++i) engine.Step(1.0f / 60.0f);
+        return request->succeeded;
+    }
+
+    std::filesystem::path root;
+    Engine engine;
+    IlvoTest::LogCapture log;
+    std::unique_ptr<RenderDevice> device;
+};
+
+TEST_F(AssetLifetimeTest, APictureIsDecodedWhenFirstDrawnAndGivenBackWithItsScene) {
+    ImageDecoder& decoder = ImageDecoder::Instance();
+    const auto decodes = decoder.DecodeCount();
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("A")->succeeded);
+    EXPECT_FALSE(ShownSprite().HasPixels()) << "loading a scene reads only the picture's size";
+    EXPECT_EQ(ShownSprite().SizeUnits(), (Vec2{0.64f, 0.32f}));
+    EXPECT_EQ(decoder.DecodeCount(), decodes);
+
+    Draw();
+    ASSERT_TRUE(ShownSprite().HasPixels());
+    EXPECT_EQ(decoder.DecodeCount(), decodes + 1);
+    std::weak_ptr<const Image> picture = ShownSprite().GetImage();
+    std::weak_ptr<const Sprite> sprite = engine.Find("Picture")->GetComponent<SpriteRenderer>()->GetSprite();
+    Draw();
+    EXPECT_EQ(decoder.DecodeCount(), decodes + 1) << "decoded once";
+
+    ASSERT_TRUE(LoadNext("B"));
+    EXPECT_TRUE(sprite.expired()) << "the content cache let go of the old scene's sprite";
+    Draw(); // the last frame's draw list held the old picture until now
+    EXPECT_TRUE(picture.expired()) << "the old scene's picture is given back";
+}
+
+TEST_F(AssetLifetimeTest, ASceneLoadDecodesItsPicturesAheadSoTheFirstDrawDoesNot) {
+    ImageDecoder& decoder = ImageDecoder::Instance();
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("A")->succeeded);
+    Draw();
+    db().SetPreloadMode(ContentDatabase::PreloadMode::BlockAtLoad);
+    const auto decodes = decoder.DecodeCount();
+    ASSERT_TRUE(LoadNext("B"));
+    EXPECT_EQ(decoder.DecodeCount(), decodes + 1) << "b.png was decoded on a worker before the scene was built";
+    Draw();
+    EXPECT_EQ(decoder.DecodeCount(), decodes + 1) << "the first draw took the decoded picture";
+    ASSERT_TRUE(ShownSprite().HasPixels());
+    EXPECT_EQ(ShownSprite().GetImage()->PixelAt(1, 1), (Rgba{0, 0, 1, 1}));
+
+    // A sprite kept by something else than a scene keeps its pixels only while it is drawn.
+    std::string error;
+    auto kept = db().Load<Sprite>("sprites/a.png", error);
+    ASSERT_TRUE(kept) << error;
+    (void)kept->GetImage();
+    for (int i = 0; i < 4; ++i) Draw();
+    db().ScenesReplaced();
+    EXPECT_FALSE(kept->HasPixels()) << "not drawn in the last frames";
+    EXPECT_TRUE(kept->GetImage()) << "and back on the next draw";
+}
+
+} // namespace
+} // namespace Platform
