@@ -2,6 +2,9 @@
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
+#include "framework/core/PrefabManager.h"
+
+#include "game/puzzle/PuzzleMotion.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
@@ -9,12 +12,16 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputReplay.h"
+#include "platform/services/AssetBundleRequest.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Ilvo::App {
 namespace {
@@ -43,32 +50,88 @@ std::unique_ptr<Platform::Backend> OpenBackend(const CommandLine& options, bool&
 }
 
 constexpr int kMaxStartUpFrames = 600;
+// A replay run without --frames: frames at rest that end it, and the most it may run past its
+// last event.
+constexpr int kQuietFramesToStop = 30;
+constexpr int kMaxSettleFrames = 60 * 60;
 
-// --level and --continue act as the menu does, so they wait for the start menu to settle.
-bool StartRequestedLevel(Platform::Engine& engine, const CommandLine& options) {
-    if (!options.level && !options.continueGame) return true;
-    using Tovanel::Framework::GameManagerView;
-    using Tovanel::Framework::GameState;
-    using Tovanel::Framework::GameStateManagerView;
-    using Tovanel::Framework::StateLoop;
+using Tovanel::Framework::GameManagerView;
+using Tovanel::Framework::GameState;
+using Tovanel::Framework::GameStateManagerView;
+using Tovanel::Framework::StateLoop;
+
+// Steps start-up frames (no drawing, no input) until the condition holds; false when it never did.
+bool StepUntil(Platform::Engine& engine, const std::function<bool()>& condition) {
+    for (int i = 0; i < kMaxStartUpFrames && !condition(); ++i) engine.Step(1.0f / 60.0f);
+    return condition();
+}
+
+bool Settled(GameManagerView& manager, GameState state) {
+    const auto& machine = *manager.GameStateManager();
+    return machine.CurrentGameState() == state && machine.State().CurrentStateLoop == StateLoop::IN_STATE;
+}
+
+// The level numbered n: the tutorial or a catalogue level; null when no level has that number.
+std::shared_ptr<Tovanel::Framework::ILevel> FindLevel(const Tovanel::Framework::ILevelCatalogue& catalogue, int n) {
+    if (auto tutorial = catalogue.Tutorial(); tutorial && tutorial->LevelIndex() == n) return tutorial;
+    for (int i = 0; i < catalogue.LevelCount(); ++i) {
+        if (auto level = catalogue.LevelAt(i); level && level->LevelIndex() == n) return level;
+    }
+    return nullptr;
+}
+
+std::string LevelNumbers(const Tovanel::Framework::ILevelCatalogue& catalogue) {
+    std::string out;
+    auto add = [&out](int n) { out += (out.empty() ? "" : ", ") + std::to_string(n); };
+    if (auto tutorial = catalogue.Tutorial()) add(tutorial->LevelIndex());
+    for (int i = 0; i < catalogue.LevelCount(); ++i) {
+        if (auto level = catalogue.LevelAt(i)) add(level->LevelIndex());
+    }
+    return out;
+}
+
+// --level and --continue act as the menu does, so they wait for the start menu to settle. A
+// level started with a replay goes on past its story into play, where a level's recorded
+// touches begin (their frame 1 is the first frame of play).
+int StartRequestedLevel(Platform::Engine& engine, const CommandLine& options, bool replayed) {
+    if (!options.level && !options.continueGame) return 0;
     bool menuReady = false;
     int key = 0;
     GameStateManagerView::OnGameStateChanged.Add(&key, [&](const void*, const Tovanel::Framework::GameStateEventArgs& e) {
         if (e.Value() == GameState::START_MENU && e.Value2() == StateLoop::IN_STATE) menuReady = true;
     });
-    for (int i = 0; i < kMaxStartUpFrames && !menuReady; ++i) engine.Step(1.0f / 60.0f);
+    StepUntil(engine, [&] { return menuReady; });
     GameStateManagerView::OnGameStateChanged.Remove(&key);
     GameManagerView* manager = GameManagerView::Instance();
     if (!menuReady || !manager) {
         Platform::Log::Error("Start-up failed: the start menu never came up, so no level can be started");
-        return false;
+        return 1;
     }
-    if (options.level) {
-        manager->ExternalStartLevel(*options.level);
-    } else {
+    if (!options.level) {
         manager->Continue();
+        return 0;
     }
-    return true;
+    auto* registry = Tovanel::Framework::PrefabManager::Instance();
+    const auto* catalogue = registry ? registry->allLevelsObject.get() : nullptr;
+    auto level = catalogue ? FindLevel(*catalogue, *options.level) : nullptr;
+    if (!level) {
+        std::fprintf(stderr, "ilvo: --level %d: no level has that number; the levels are %s\n%s", *options.level,
+                     catalogue ? LevelNumbers(*catalogue).c_str() : "(none: the game has no level catalogue)",
+                     UsageText().c_str());
+        return 2;
+    }
+    manager->ExternalStartLevel(level);
+    if (!replayed) return 0;
+    if (!StepUntil(engine, [&] { return manager->LevelObject() && Settled(*manager, GameState::STORY_SCREEN); })) {
+        Platform::Log::Error("Start-up failed: level " + std::to_string(*options.level) + " never showed its story");
+        return 1;
+    }
+    manager->GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
+    if (!StepUntil(engine, [&] { return Settled(*manager, GameState::MAIN_PHASE); })) {
+        Platform::Log::Error("Start-up failed: level " + std::to_string(*options.level) + " never came into play");
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -103,6 +166,9 @@ int RunGame(const CommandLine& options) {
     if (options.dataDir) config.dataDir = *options.dataDir;
     config.contentDir = ContentFolder();
     if (headless) config.webOpener = Platform::WebOpener::LogOnly();
+    // Headless frames hold no one up; a downloaded bundle then completes at the same frame on
+    // every run instead of whenever a worker thread is done.
+    Platform::AssetBundleRequest::SetFinishOnWorkerThread(!headless);
     engine.Service<Platform::PlatformServices>().Configure(config);
     if (options.seed) engine.GetRandom().Seed(*options.seed);
     (void)engine.Service<Platform::AudioSystem>().Open(headless ? Platform::AudioBackend::Headless
@@ -112,24 +178,40 @@ int RunGame(const CommandLine& options) {
     content.SetRoot(config.contentDir);
     content.AddOverlayRoot(GeneratedFolder());
 
-    std::string boot = options.scene.value_or(content.Project().value("bootScene", std::string(kDefaultBootScene)));
+    std::string boot = options.scene.value_or(content.ProjectText("bootScene", kDefaultBootScene));
     auto load = engine.Scenes().LoadSceneNow(boot);
     if (!load->succeeded) {
         Platform::Log::Error("Start-up failed: scene \"" + boot + "\" could not be loaded");
         return 1;
     }
 
-    if (!StartRequestedLevel(engine, options)) return 1;
+    if (int code = StartRequestedLevel(engine, options, replay.has_value()); code != 0) return code;
 
     Platform::RunOptions run;
     run.fixedStep = headless;
+    int quietFrames = 0;
     if (options.frames) {
         run.frames = *options.frames;
+    } else if (headless && replay) {
+        // A replay runs until what it started has come to rest: its last touch is done, the
+        // game is not between states, and no piece is still snapping or gliding.
+        run.frames = static_cast<std::int64_t>(replay->LastFrame()) + kMaxSettleFrames;
+        run.stopWhen = [&] {
+            GameManagerView* manager = GameManagerView::Instance();
+            const bool resting = replay->Finished() && !Tovanel::ILVO::PuzzleMotion::AnyRunning() && manager &&
+                                 manager->GameStateManager() &&
+                                 manager->GameStateManager()->State().CurrentStateLoop == StateLoop::IN_STATE;
+            quietFrames = resting ? quietFrames + 1 : 0;
+            return quietFrames >= kQuietFramesToStop;
+        };
     } else if (headless) {
-        run.frames = replay ? static_cast<std::int64_t>(replay->LastFrame()) + 60 : 600;
+        run.frames = 600;
     }
     if (options.screenshot) run.screenshotPath = *options.screenshot;
-    if (replay) run.replay = &*replay;
+    if (replay) {
+        run.replay = &*replay;
+        run.replayFrameOffset = engine.GetTime().FrameCount();
+    }
     Platform::RunResult result = Platform::RunLoop(engine, *backend, run);
     return result.screenshotWritten ? 0 : 1;
 }

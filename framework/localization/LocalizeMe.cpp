@@ -20,15 +20,38 @@ void LocalizeMe::Describe(Platform::Fields<LocalizeMe>& f) {
 }
 
 void LocalizeMe::Awake() {
+    // Subscribed in any case: a language change also reaches a text that is still waiting.
+    LocalizationManager::OnUpdateLocalization.Add<&LocalizeMe::OnUpdateLocalization>(this);
+    subscribed = true;
     if (LocalizationManager::Current() == nullptr) {
-        Platform::Log::Error("LocalizeMe on " + Name() + ": there is no localization manager yet; the text '" +
-                             translationKey + "' stays as it is");
+        // The first menu state is announced before the services exist; a text shown by it
+        // catches up as soon as the manager is there.
+        waitingForManager = true;
         return;
     }
     SetFont();
     LocalizeText();
-    LocalizationManager::OnUpdateLocalization.Add<&LocalizeMe::OnUpdateLocalization>(this);
-    subscribed = true;
+}
+
+void LocalizeMe::OnEnable() {
+    if (waitingForManager && !TryLocalizeLate()) StartRoutine(WaitForManager());
+}
+
+void LocalizeMe::Start() { (void)TryLocalizeLate(); }
+
+bool LocalizeMe::TryLocalizeLate() {
+    if (!waitingForManager) return true;
+    if (LocalizationManager::Current() == nullptr) return false;
+    waitingForManager = false;
+    SetFont();
+    LocalizeText();
+    return true;
+}
+
+Platform::Routine LocalizeMe::WaitForManager() {
+    Platform::WaitUntil managerExists([] { return LocalizationManager::Current() != nullptr; });
+    co_await managerExists;
+    (void)TryLocalizeLate();
 }
 
 void LocalizeMe::OnDestroy() {
@@ -39,6 +62,7 @@ void LocalizeMe::OnDestroy() {
 }
 
 void LocalizeMe::OnUpdateLocalization() {
+    waitingForManager = false;
     // The font follows the language too: a text created in a latin language would otherwise
     // show Japanese or Chinese as empty boxes until its scene is loaded again.
     SetFont();
@@ -47,7 +71,7 @@ void LocalizeMe::OnUpdateLocalization() {
 
 void LocalizeMe::LocalizeText() {
     const LocalizationManager* manager = LocalizationManager::Current();
-    if (manager == nullptr) {
+    if (manager == nullptr || translationKey.empty()) {
         return;
     }
     std::string text = manager->GetTranslation(translationKey);

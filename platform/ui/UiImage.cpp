@@ -12,9 +12,8 @@ void UiImage::Describe(Fields<UiImage>& f) {
 }
 
 UiRect UiImage::DrawnRect(const UiRect& rect) const {
-    if (!preserveAspect_ || !sprite_ || !sprite_->GetImage() || sprite_->GetImage()->IsEmpty()) return rect;
-    const Image& image = *sprite_->GetImage();
-    float spriteAspect = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
+    if (!preserveAspect_ || !sprite_ || sprite_->PixelWidth() <= 0 || sprite_->PixelHeight() <= 0) return rect;
+    float spriteAspect = static_cast<float>(sprite_->PixelWidth()) / static_cast<float>(sprite_->PixelHeight());
     Vec2 size = rect.Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return rect;
     Vec2 fitted = size.x / size.y > spriteAspect ? Vec2{size.y * spriteAspect, size.y} : Vec2{size.x, size.x / spriteAspect};

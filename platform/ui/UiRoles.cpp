@@ -1,6 +1,7 @@
 #include "platform/ui/UiRoles.h"
 
 #include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/BackFaceCulling.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Graphic.h"
@@ -29,6 +30,7 @@ std::uint32_t UiRolesOf(const Component& c) {
     if (dynamic_cast<const ContentSizeFitter*>(&c)) r |= kUiContentSizeFitter;
     if (dynamic_cast<const LayoutElement*>(&c)) r |= kUiLayoutElement;
     if (dynamic_cast<const Canvas*>(&c)) r |= kUiCanvas;
+    if (dynamic_cast<const BackFaceCulling*>(&c)) r |= kUiBackFaceCulling;
     roles.emplace(type, r);
     return r;
 }

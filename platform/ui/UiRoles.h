@@ -19,6 +19,7 @@ enum UiRole : std::uint32_t {
     kUiContentSizeFitter = 1u << 5,
     kUiLayoutElement = 1u << 6,
     kUiCanvas = 1u << 7,
+    kUiBackFaceCulling = 1u << 8,
 };
 
 /// The roles of a component's concrete type.

@@ -4,6 +4,7 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/BackFaceCulling.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -41,6 +42,9 @@ bool ToLocal(const Affine2& a, Vec2 screen, Vec2& local) {
     local = {(px * a.axisY.y - a.axisY.x * py) / det, (a.axisX.x * py - px * a.axisX.y) / det};
     return true;
 }
+// A placement that keeps the turning sense of x to y faces the viewer; a mirrored one (or one
+// seen edge-on) shows its back.
+bool IsFrontFacing(const Affine2& a) { return a.axisX.x * a.axisY.y - a.axisY.x * a.axisX.y > 1e-6f; }
 } // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
@@ -163,8 +167,9 @@ void UiSystem::LayoutNode(GameObject& object, const UiRect& parentRect, const Fr
 
 void UiSystem::LayoutContents(GameObject& object, const UiRect& rect, const Frame& frame, Canvas& canvas,
                               const Clip& clip) {
-    if (auto* group = FindUiComponent<LayoutGroup>(object, kUiLayoutGroup)) group->ArrangeChildren(rect);
     Affine2 placement = frame.Flat();
+    if (FindUiComponent<BackFaceCulling>(object, kUiBackFaceCulling) && !IsFrontFacing(placement)) return;
+    if (auto* group = FindUiComponent<LayoutGroup>(object, kUiLayoutGroup)) group->ArrangeChildren(rect);
     bool hasMask = false;
     if (FindUiComponent<RectTransform>(object, kUiRectTransform)) {
         for (const auto& c : object.Components()) {

@@ -120,15 +120,57 @@ TEST_F(LocalizeMeTest, ADestroyedTextIsNoLongerUpdated) {
     EXPECT_EQ(Find<LocalizeTextMesh>("StreetSign").MyText()->Text(), "GROSSE STRASSE");
 }
 
-TEST(LocalizeMeWithoutManager, LogsAnErrorAndLeavesTheText) {
+// The first menu state is announced before the services exist, so a text can be created before
+// the localization manager: it keeps its authored text meanwhile and catches up once the
+// manager is there, and a language change reaches it in any case.
+TEST_F(LocalizeMeTest, ATextCreatedBeforeTheManagerShowsItsTranslationOnceTheManagerExists) {
+    world.Services().Language().SetOverride(Language::German);
+    Platform::GameObject& early = world.Engine().CreateGameObject("Early");
+    early.SetSurvivesSceneLoads(true);
+    early.SetActive(false);
+    auto& text = early.AddComponent<Platform::TextMesh>();
+    text.SetText("as authored");
+    auto& localize = early.AddComponent<LocalizeTextMesh>();
+    localize.translationKey = "STREET";
+    localize.toUpperCase = true;
+    early.SetActive(true);
+    EXPECT_EQ(text.Text(), "as authored");
+    EXPECT_TRUE(localize.IsWaitingForManager());
+    EXPECT_EQ(world.Log().Count(LogType::Error), 0) << "waiting for the manager is no error";
+
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    ASSERT_NE(LocalizationManager::Current(), nullptr);
+    world.Step();
+    EXPECT_EQ(text.Text(), "GROSSE STRASSE");
+    EXPECT_EQ(text.GetFont(), LocalizationManager::Current()->GetFontManager()->latinSet->regularFont);
+    EXPECT_FALSE(localize.IsWaitingForManager());
+
+    LocalizationManager::Current()->ChangeLanguage(Language::Russian);
+    EXPECT_EQ(text.Text(), "БОЛЬШАЯ УЛИЦА");
+}
+
+TEST(LocalizeMeWithoutManager, KeepsTheAuthoredTextAndLeavesNoHandlerBehind) {
     IlvoTest::HeadlessWorld world;
     Platform::GameObject& object = world.Engine().CreateGameObject("Lonely");
     auto& text = object.AddComponent<Platform::TextMesh>();
     text.SetText("as authored");
     auto& localize = object.AddComponent<LocalizeTextMesh>();
+    world.Step(3);
     EXPECT_EQ(text.Text(), "as authored");
     EXPECT_EQ(localize.CurrentSet(), nullptr);
-    EXPECT_TRUE(world.Log().Contains("LocalizeMe on Lonely: there is no localization manager yet", LogType::Error));
     world.Engine().DestroyImmediate(object);
     EXPECT_FALSE(LocalizationManager::OnUpdateLocalization.HasHandlers());
+}
+
+TEST_F(LocalizeMeTest, AnEmptyKeyLeavesTheTextToCodeAndOnlyFollowsTheFont) {
+    Start(Language::English);
+    Platform::GameObject& object = world.Engine().CreateGameObject("Number");
+    object.SetActive(false);
+    auto& text = object.AddComponent<Platform::Text>();
+    text.SetText("7");
+    object.AddComponent<LocalizeUIText>();
+    object.SetActive(true);
+    manager->ChangeLanguage(Language::Japanese);
+    EXPECT_EQ(text.GetText(), "7");
+    EXPECT_EQ(text.GetFont(), manager->GetFontManager()->japaneseSet->regularFont);
 }

@@ -1,0 +1,57 @@
+#include "game/screens/LevelClearedScreen.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/PrefabManager.h"
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/content/Registration.h"
+
+#include <string>
+
+namespace Tovanel::ILVO {
+namespace {
+const Platform::ComponentRegistration<LevelClearedScreen> kReg("LevelClearedScreen");
+} // namespace
+
+void LevelClearedScreen::Describe(Platform::Fields<LevelClearedScreen>& f) {
+    f.Base<Framework::UIScreen>()
+        .Field("levelNumberText", &LevelClearedScreen::levelNumberText)
+        .Field("levelNameText", &LevelClearedScreen::levelNameText)
+        .Method("ButtonNext", &LevelClearedScreen::ButtonNext)
+        .Method("ButtonMainMenu", &LevelClearedScreen::ButtonMainMenu);
+}
+
+void LevelClearedScreen::OnEnable() {
+    Framework::UIScreen::OnEnable();
+    auto* manager = Framework::GameManagerView::Instance();
+    const auto& last = manager ? manager->LastLevel() : nullptr;
+    const std::string number = std::to_string(last ? last->LevelIndex() : 0);
+    auto* localization = Framework::LocalizationManager::Current();
+    const auto& fonts = localization ? localization->CurrentFontSet() : nullptr;
+    // The number is drawn in the title face too (the screen's texts carry no font of their own).
+    for (auto* text : {levelNumberText.Get(), levelNameText.Get()}) {
+        if (text && fonts && fonts->boldFont) text->SetFont(fonts->boldFont);
+    }
+    if (Platform::Text* text = levelNumberText.Get()) text->SetText(number);
+    if (Platform::Text* text = levelNameText.Get()) {
+        const std::string key = Framework::PrefabManager::LevelNameLoc() + number;
+        text->SetText(localization ? localization->GetTranslation(key) : key);
+    }
+}
+
+void LevelClearedScreen::ButtonNext() {
+    auto* manager = Framework::GameManagerView::Instance();
+    if (!manager) return;
+    manager->StopLevel(true);
+    // While the next level loads the manager ignores this one.
+    manager->Continue();
+}
+
+void LevelClearedScreen::ButtonMainMenu() { SetState(Framework::GameState::START_MENU); }
+
+bool LevelClearedScreen::ButtonBack() {
+    ButtonMainMenu();
+    return true;
+}
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/render/Animator.h"
+
+namespace Platform {
+template <class T>
+class Fields;
+}
+
+namespace Tovanel::ILVO {
+
+/// The cover over every scene load: its animator fades it in when a load starts and out when
+/// the scene has loaded (the triggers "FadeIn" and "FadeOut"). It starts by fading away, so
+/// the first screen appears from under it.
+class LoadingScreen final : public Platform::Component {
+public:
+    static constexpr const char* kFadeIn = "FadeIn";
+    static constexpr const char* kFadeOut = "FadeOut";
+
+    Platform::Handle<Platform::Animator> myAnimator;
+
+    /// Fades the cover in (true) or out (false).
+    void ShowLoadingScreen(bool showScreen);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    static void Describe(Platform::Fields<LoadingScreen>&) {}
+
+private:
+    bool subscribed = false;
+};
+
+} // namespace Tovanel::ILVO

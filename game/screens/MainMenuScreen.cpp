@@ -1,0 +1,208 @@
+#include "game/screens/MainMenuScreen.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/PrefabManager.h"
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/content/Registration.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/Language.h"
+#include "platform/services/Log.h"
+#include "platform/services/PlatformServices.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Tovanel::ILVO {
+namespace {
+const Platform::ComponentRegistration<MainMenuScreen> kReg("MainMenuScreen");
+
+Framework::GameManagerView* Manager() { return Framework::GameManagerView::Instance(); }
+
+// The platform's general decimal form: the shortest text that reads back as the same float.
+std::string FloatText(float value) { return fmt::format("{}", value); }
+
+void SetMixer(Platform::AudioMixer* mixer, const std::string& parameter, float value) {
+    if (mixer) (void)mixer->SetFloat(parameter, value);
+}
+
+std::string MixerText(const Platform::AudioMixer* mixer, const std::string& parameter) {
+    auto value = mixer ? mixer->GetFloat(parameter) : std::nullopt;
+    return value ? FloatText(*value) : std::string("none");
+}
+} // namespace
+
+void MainMenuScreen::Describe(Platform::Fields<MainMenuScreen>& f) {
+    f.Base<UIScreen>()
+        .Field("settingsPanel", &MainMenuScreen::settingsPanel)
+        .Field("debugPanel", &MainMenuScreen::debugPanel)
+        .Field("resetPanel", &MainMenuScreen::resetPanel)
+        .Field("languageDropdown", &MainMenuScreen::languageDropdown)
+        .Field("showDeveloperOptions", &MainMenuScreen::showDeveloperOptions)
+        .Field("developerPanel", &MainMenuScreen::developerPanel)
+        .Field("levelSelectionText", &MainMenuScreen::levelSelectionText)
+        .Field("musicSlider", &MainMenuScreen::musicSlider)
+        .Field("vocalsSlider", &MainMenuScreen::vocalsSlider)
+        .Field("audioMixer", &MainMenuScreen::audioMixer)
+        .Method("ButtonLoadLevel", &MainMenuScreen::ButtonLoadLevel)
+        .Method("ButtonCardCollection", &MainMenuScreen::ButtonCardCollection)
+        .Method("ButtonStartCredits", &MainMenuScreen::ButtonStartCredits)
+        .Method("ButtonSettings", &MainMenuScreen::ButtonSettings)
+        .Method("ButtonDebug", &MainMenuScreen::ButtonDebug)
+        .Method("ButtonResetPanel", &MainMenuScreen::ButtonResetPanel)
+        .Method("ButtonHardReset", &MainMenuScreen::ButtonHardReset)
+        .Method("ButtonChangeLevel", &MainMenuScreen::ButtonChangeLevel)
+        .Method("ButtonLoadLevelByNumber", &MainMenuScreen::ButtonLoadLevelByNumber)
+        .Method("SliderMusicVolume", &MainMenuScreen::SliderMusicVolume)
+        .Method("SliderVocalsVolume", &MainMenuScreen::SliderVocalsVolume);
+}
+
+// --- lifecycle ----------------------------------------------------------------------------------
+
+void MainMenuScreen::Awake() {
+    UIScreen::Awake();
+    SetupLanguageDropdown();
+    if (Platform::GameObject* panel = developerPanel.Get()) panel->SetActive(showDeveloperOptions);
+    ButtonChangeLevel(true);
+    // Added after the first selection, so that showing the current language changes nothing.
+    if (Platform::Dropdown* dropdown = languageDropdown.Get()) {
+        dropdownListener = dropdown->OnValueChanged().AddListener([this](int) { DropdownValueChanged(); });
+    }
+}
+
+void MainMenuScreen::OnEnable() {
+    // The menu always opens on its main page; it gives no control the focus.
+    HidePanel(settingsPanel.Get());
+    HidePanel(debugPanel.Get());
+    HidePanel(resetPanel.Get());
+}
+
+void MainMenuScreen::Start() { LoadVolumes(); }
+
+void MainMenuScreen::OnDestroy() {
+    if (Platform::Dropdown* dropdown = languageDropdown.Get(); dropdown && dropdownListener != 0) {
+        dropdown->OnValueChanged().RemoveListener(dropdownListener);
+    }
+    dropdownListener = 0;
+    UIScreen::OnDestroy();
+}
+
+void MainMenuScreen::SetupLanguageDropdown() {
+    Platform::Dropdown* dropdown = languageDropdown.Get();
+    const Framework::LocalizationManager* localization = Framework::LocalizationManager::Current();
+    if (!dropdown || !localization) return;
+    dropdown->ClearOptions();
+    std::vector<std::string> names;
+    int current = 0;
+    for (Platform::Language language : localization->GetAvailableLanguages()) {
+        if (language == localization->CurrentLanguage()) current = static_cast<int>(names.size());
+        names.emplace_back(Platform::LanguageName(language));
+    }
+    dropdown->AddOptions(names);
+    dropdown->SetValueWithoutNotify(current);
+    dropdown->RefreshShownValue();
+}
+
+void MainMenuScreen::LoadVolumes() {
+    Platform::PreferenceStore& prefs = Platform::Services().Preferences();
+    Platform::AudioMixer* mixer = audioMixer.get();
+
+    const float m = prefs.GetFloat(mVolumePrefString, kDefaultMusicVolume);
+    if (Platform::Slider* slider = musicSlider.Get()) slider->SetValueWithoutNotify(m);
+    SetMixer(mixer, "MusicVolume", m);
+    Platform::Log::Info("Load music volume to: " + FloatText(m) + " Value now: " + MixerText(mixer, "MusicVolume"));
+
+    const float v = prefs.GetFloat(vVolumePrefString, kDefaultVocalsVolume);
+    if (Platform::Slider* slider = vocalsSlider.Get()) slider->SetValueWithoutNotify(v);
+    SetMixer(mixer, "VocalsVolume", v);
+    Platform::Log::Info("Load vocals volume to: " + FloatText(v) + " Value now: " + MixerText(mixer, "VocalsVolume"));
+}
+
+// --- buttons ------------------------------------------------------------------------------------
+
+void MainMenuScreen::ButtonLoadLevel() {
+    if (auto* manager = Manager()) manager->Continue();
+}
+
+void MainMenuScreen::ButtonCardCollection() { SetState(Framework::GameState::LEVEL_SELECTION); }
+
+void MainMenuScreen::ButtonStartCredits() { SetState(Framework::GameState::CREDITS); }
+
+void MainMenuScreen::ButtonSettings() { TogglePanel(settingsPanel.Get()); }
+
+void MainMenuScreen::ButtonDebug() { TogglePanel(debugPanel.Get()); }
+
+void MainMenuScreen::ButtonResetPanel() { TogglePanel(resetPanel.Get()); }
+
+void MainMenuScreen::ButtonHardReset() {
+    auto* manager = Manager();
+    if (!manager) return;
+    manager->ClearSaveFile();
+    manager->Continue();
+}
+
+void MainMenuScreen::ButtonChangeLevel(bool isPlus) {
+    const auto* registry = Framework::PrefabManager::Instance();
+    const int last = std::max(1, registry ? registry->NumberOfLevels() : 1);
+    levelNumberToLoad = std::clamp(levelNumberToLoad + (isPlus ? 1 : -1), 1, last);
+    if (Platform::Text* text = levelSelectionText.Get()) text->SetText(std::to_string(levelNumberToLoad));
+}
+
+void MainMenuScreen::ButtonLoadLevelByNumber() {
+    if (auto* manager = Manager()) manager->ExternalStartLevel(levelNumberToLoad);
+}
+
+void MainMenuScreen::DropdownValueChanged() {
+    Framework::LocalizationManager* localization = Framework::LocalizationManager::Current();
+    const Platform::Dropdown* dropdown = languageDropdown.Get();
+    if (!localization || !dropdown) return;
+    const std::vector<Platform::Language> languages = localization->GetAvailableLanguages();
+    const int index = dropdown->Value();
+    if (index < 0 || index >= static_cast<int>(languages.size())) return;
+    localization->ChangeLanguage(languages[static_cast<std::size_t>(index)]);
+}
+
+void MainMenuScreen::SliderMusicVolume() {
+    const Platform::Slider* slider = musicSlider.Get();
+    if (!slider) return;
+    const float x = slider->Value();
+    SetMixer(audioMixer.get(), "MusicVolume", x);
+    Platform::Log::Info("Set music volume to: " + FloatText(x));
+    Platform::Services().Preferences().SetFloat(mVolumePrefString, x);
+}
+
+void MainMenuScreen::SliderVocalsVolume() {
+    const Platform::Slider* slider = vocalsSlider.Get();
+    if (!slider) return;
+    const float x = slider->Value();
+    SetMixer(audioMixer.get(), "VocalsVolume", x);
+    Platform::Log::Info("Set vocals volume to: " + FloatText(x));
+    Platform::Services().Preferences().SetFloat(vVolumePrefString, x);
+}
+
+bool MainMenuScreen::ButtonBack() {
+    if (Platform::Dropdown* dropdown = languageDropdown.Get(); dropdown && dropdown->IsExpanded()) {
+        dropdown->Hide();
+        return true;
+    }
+    for (Platform::Transform* panel : {resetPanel.Get(), debugPanel.Get(), settingsPanel.Get()}) {
+        if (panel && panel->GetGameObject().IsActiveSelf()) {
+            HidePanel(panel);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainMenuScreen::TogglePanel(Platform::Transform* panel) {
+    if (panel) panel->GetGameObject().SetActive(!panel->GetGameObject().IsActiveSelf());
+}
+
+void MainMenuScreen::HidePanel(Platform::Transform* panel) {
+    if (panel) panel->GetGameObject().SetActive(false);
+}
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/core/UIScreen.h"
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tovanel::ILVO {
+
+/// The start menu: continue, the card collection, the credits, the settings panel (language,
+/// music and vocals levels), the reset panel and, when the scene enables it, the developer's
+/// level chooser. The volume sliders, the stored preferences and the mixer's exposed
+/// parameters hold the same number, a level in decibels.
+class MainMenuScreen final : public Framework::UIScreen {
+public:
+    /// Preference keys of the two levels (floats, dB); the mixer parameters have the same names.
+    static inline const std::string mVolumePrefString = "MusicVolume";
+    static inline const std::string vVolumePrefString = "VocalsVolume";
+    /// Levels of a first start: music at full level, vocals silent.
+    static constexpr float kDefaultMusicVolume = 0.0f;
+    static constexpr float kDefaultVocalsVolume = -80.0f;
+
+    Platform::Handle<Platform::Transform> settingsPanel;
+    Platform::Handle<Platform::Transform> debugPanel;
+    Platform::Handle<Platform::Transform> resetPanel;
+    Platform::Handle<Platform::Dropdown> languageDropdown;
+    bool showDeveloperOptions = false;
+    Platform::Handle<Platform::GameObject> developerPanel;
+    Platform::Handle<Platform::Text> levelSelectionText;
+    Platform::Handle<Platform::Slider> musicSlider;
+    Platform::Handle<Platform::Slider> vocalsSlider;
+    std::shared_ptr<Platform::AudioMixer> audioMixer;
+
+    /// The developer chooser's level number (1 after creation).
+    int levelNumberToLoad = 0;
+
+    /// Continues the game (the save file's level, or the tutorial).
+    void ButtonLoadLevel();
+    /// Opens the level selection.
+    void ButtonCardCollection();
+    void ButtonStartCredits();
+    /// Each shows its panel when hidden and hides it when shown.
+    void ButtonSettings();
+    void ButtonDebug();
+    void ButtonResetPanel();
+    /// Forgets all progress and starts the tutorial.
+    void ButtonHardReset();
+    /// Steps the chooser by one, kept within 1 .. the number of levels.
+    void ButtonChangeLevel(bool isPlus);
+    /// Starts the level whose number the chooser shows (nothing when no level has it).
+    void ButtonLoadLevelByNumber();
+    /// Changes the language to the dropdown's entry.
+    void DropdownValueChanged();
+    /// Apply and store the slider's level.
+    void SliderMusicVolume();
+    void SliderVocalsVolume();
+
+    /// Escape: closes the open choice list or panel; false when nothing was open.
+    bool ButtonBack() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Describe(Platform::Fields<MainMenuScreen>& f);
+
+private:
+    void SetupLanguageDropdown();
+    void LoadVolumes();
+    static void TogglePanel(Platform::Transform* panel);
+    static void HidePanel(Platform::Transform* panel);
+
+    std::uint64_t dropdownListener = 0;
+};
+
+} // namespace Tovanel::ILVO

@@ -1,0 +1,18 @@
+#include "game/screens/PointerDownButton.h"
+
+#include "platform/content/Registration.h"
+
+namespace {
+const Platform::ComponentRegistration<PointerDownButton> kReg("PointerDownButton");
+} // namespace
+
+void PointerDownButton::Describe(Platform::Fields<PointerDownButton>& f) {
+    f.Base<Platform::Button>().Field("onDown", &PointerDownButton::onDownHandlers_);
+}
+
+void PointerDownButton::OnPointerDown(Platform::PointerEventData& data) {
+    Button::OnPointerDown(data);
+    if (data.button != Platform::PointerButton::Left || !IsInteractable()) return;
+    Platform::InvokeAll(onDownHandlers_);
+    onDown_.Invoke();
+}

@@ -1,0 +1,203 @@
+// The start menu: continue, the collection and the credits, the settings panel with its
+// language list and the two volume sliders (slider, stored preference and mixer agree), the
+// reset panel, and the developer's level chooser.
+
+#include "game/screens/MainMenuScreen.h"
+
+#include "framework/core/PrefabManager.h"
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/services/PlatformServices.h"
+#include "tests/game/screens/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tovanel::Framework::GameExtensions;
+using Tovanel::Framework::GameState;
+using Tovanel::Framework::LocalizationManager;
+using Tovanel::ILVO::MainMenuScreen;
+
+class MainMenuScreenTest : public IlvoTest::ScreenFixture {
+protected:
+    MainMenuScreen& Menu() { return Find<MainMenuScreen>("MainMenu"); }
+    bool Shown(const char* panel) { return Object(panel).IsActiveSelf(); }
+    Platform::AudioMixer& Mixer() { return *Menu().audioMixer; }
+    std::vector<std::string> VolumeWrites() {
+        std::vector<std::string> out;
+        for (const auto& w : world.PreferenceWrites()) {
+            if (w.key == "MusicVolume" || w.key == "VocalsVolume") out.push_back(w.key + "=" + w.value);
+        }
+        return out;
+    }
+};
+
+TEST_F(MainMenuScreenTest, AFirstStartPlaysMusicAtFullLevelAndVocalsSilent) {
+    MainMenuScreen& menu = Menu();
+    ASSERT_TRUE(menu.GetGameObject().IsActiveSelf());
+    EXPECT_FLOAT_EQ(menu.musicSlider->Value(), 0.0f);
+    EXPECT_FLOAT_EQ(menu.vocalsSlider->Value(), -80.0f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("MusicVolume"), 0.0f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("VocalsVolume"), -80.0f);
+    EXPECT_TRUE(world.Log().Contains("Load music volume to: 0 Value now: 0", Platform::LogType::Info));
+    EXPECT_TRUE(world.Log().Contains("Load vocals volume to: -80 Value now: -80", Platform::LogType::Info));
+    EXPECT_TRUE(VolumeWrites().empty()) << "loading the levels stores nothing";
+}
+
+TEST_F(MainMenuScreenTest, StoredLevelsComeBackOnSlidersAndMixerAtTheNextStart) {
+    world.Services().Preferences().SetFloat("MusicVolume", -12.5f);
+    world.Services().Preferences().SetFloat("VocalsVolume", -3.0f);
+    world.Restart();
+    world.Engine().Service<Platform::Screen>().SetSize(1080, 1920);
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    world.Step(2);
+    EXPECT_FLOAT_EQ(Menu().musicSlider->Value(), -12.5f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("MusicVolume"), -12.5f);
+    EXPECT_FLOAT_EQ(Menu().vocalsSlider->Value(), -3.0f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("VocalsVolume"), -3.0f);
+    EXPECT_TRUE(world.Log().Contains("Load music volume to: -12.5 Value now: -12.5", Platform::LogType::Info));
+}
+
+TEST_F(MainMenuScreenTest, MovingASliderSetsTheMixerLogsAndStoresTheSameLevel) {
+    struct Case {
+        const char* slider;
+        const char* parameter;
+        const char* logLine;
+    };
+    for (const Case& c : {Case{"MusicSlider", "MusicVolume", "Set music volume to: -20.25"},
+                          Case{"VocalsSlider", "VocalsVolume", "Set vocals volume to: -20.25"}}) {
+        SCOPED_TRACE(c.slider);
+        Find<Platform::Slider>(c.slider).SetValue(-20.25f);
+        EXPECT_FLOAT_EQ(*Mixer().GetFloat(c.parameter), -20.25f);
+        EXPECT_TRUE(world.Log().Contains(c.logLine, Platform::LogType::Info));
+        EXPECT_FLOAT_EQ(world.Services().Preferences().GetFloat(c.parameter, 99.0f), -20.25f);
+    }
+    EXPECT_EQ(VolumeWrites().size(), 2u);
+    // The mixer is the one the game's music and vocals play through.
+    auto* registry = Tovanel::Framework::PrefabManager::Instance();
+    EXPECT_FLOAT_EQ(registry->musicMixer->VolumeDb(), -20.25f);
+    EXPECT_FLOAT_EQ(registry->vocalsMixer->VolumeDb(), -20.25f);
+}
+
+TEST_F(MainMenuScreenTest, TheChooserStaysWithinTheCatalogue) {
+    MainMenuScreen& menu = Menu();
+    const int last = Tovanel::Framework::PrefabManager::Instance()->NumberOfLevels();
+    ASSERT_GT(last, 1);
+    EXPECT_EQ(menu.levelNumberToLoad, 1) << "the chooser starts at the first level";
+    EXPECT_EQ(menu.levelSelectionText->GetText(), "1");
+    menu.ButtonChangeLevel(false);
+    EXPECT_EQ(menu.levelNumberToLoad, 1) << "no wrap-around below 1";
+    for (int i = 0; i < last + 3; ++i) menu.ButtonChangeLevel(true);
+    EXPECT_EQ(menu.levelNumberToLoad, last) << "no wrap-around past the last level";
+    EXPECT_EQ(menu.levelSelectionText->GetText(), std::to_string(last));
+    menu.ButtonChangeLevel(false);
+    EXPECT_EQ(menu.levelSelectionText->GetText(), std::to_string(last - 1));
+}
+
+TEST_F(MainMenuScreenTest, TheLanguageListFollowsTheTableAndChangesTheLanguageAtOnce) {
+    const Platform::Dropdown& dropdown = *Menu().languageDropdown;
+    std::vector<std::string> shown;
+    for (const auto& o : dropdown.Options()) shown.push_back(o.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "French", "Italian", "Spanish", "Russian", "Japanese",
+                                               "ChineseSimplified", "ChineseTraditional"}));
+    EXPECT_EQ(dropdown.Value(), 0);
+    EXPECT_EQ(dropdown.CaptionText()->GetText(), "English");
+
+    Find<Platform::Dropdown>("Language").SetValue(6);
+    EXPECT_EQ(LocalizationManager::Current()->CurrentLanguage(), Platform::Language::Japanese);
+    EXPECT_EQ(Object("Play").GetComponentInChildren<Platform::Text>()->GetText(), "プレイ") << "the menu follows at once";
+    EXPECT_EQ(world.Services().Preferences().GetString("languagePref"), "JP");
+}
+
+TEST_F(MainMenuScreenTest, PanelsToggleAndTheMenuAlwaysOpensOnItsMainPage) {
+    MainMenuScreen& menu = Menu();
+    EXPECT_FALSE(Shown("SettingsPanel"));
+    Click(Object("Settings"));
+    EXPECT_TRUE(Shown("SettingsPanel")) << "the settings button opens the panel";
+    menu.ButtonResetPanel();
+    EXPECT_TRUE(Shown("ResetPanel"));
+
+    EXPECT_TRUE(menu.ButtonBack()) << "back closes the panel on top first";
+    EXPECT_FALSE(Shown("ResetPanel"));
+    EXPECT_TRUE(Shown("SettingsPanel"));
+    menu.ButtonResetPanel();
+
+    ChangeTo(GameState::LEVEL_SELECTION);
+    EXPECT_FALSE(menu.GetGameObject().IsActiveSelf());
+    ChangeTo(GameState::START_MENU);
+    EXPECT_TRUE(menu.GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(Shown("SettingsPanel"));
+    EXPECT_FALSE(Shown("ResetPanel"));
+    EXPECT_FALSE(menu.ButtonBack()) << "nothing open: the menu leaves back to the application";
+}
+
+TEST_F(MainMenuScreenTest, AStateButtonPressedWhileAChangeIsUnderWayChangesNothing) {
+    MainMenuScreen& menu = Menu();
+    menu.ButtonCardCollection();
+    menu.ButtonStartCredits();
+    world.Step(2);
+    EXPECT_EQ(State(), GameState::LEVEL_SELECTION);
+}
+
+TEST_F(MainMenuScreenTest, HardResetForgetsTheUnlocksAndStartsTheTutorial) {
+    auto* registry = Tovanel::Framework::PrefabManager::Instance();
+    for (int i = 0; i < 3; ++i) registry->GetLevel(i)->SetUnlocked(true);
+    Menu().ButtonHardReset();
+    for (int i = 0; i < registry->NumberOfLevels(); ++i) EXPECT_FALSE(registry->GetLevel(i)->IsUnlocked()) << i;
+    ASSERT_NE(Manager().CurrentLevel(), nullptr);
+    EXPECT_EQ(Manager().CurrentLevel()->SceneName(), "Tutorial");
+    EXPECT_EQ(State(), GameState::MAIN_PHASE) << "the tutorial has no story screen";
+}
+
+// The developer panel is a scene setting; a small screen built in code shows both settings.
+TEST(MainMenuScreenDeveloperPanel, IsShownExactlyWhenTheSceneEnablesIt) {
+    for (bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        IlvoTest::HeadlessWorld world;
+        Platform::GameObject& screen = world.Engine().CreateGameObject("Menu");
+        screen.SetActive(false);
+        Platform::GameObject& panel = world.Engine().CreateGameObject("Developer", &screen.GetTransform());
+        auto& menu = screen.AddComponent<MainMenuScreen>();
+        menu.activeState = GameState::NONE;
+        menu.showDeveloperOptions = enabled;
+        menu.developerPanel = &panel;
+        screen.SetActive(true);
+        EXPECT_EQ(panel.IsActiveSelf(), enabled);
+        EXPECT_EQ(menu.levelNumberToLoad, 1);
+    }
+}
+
+// A table without some languages' columns: the list offers only those it has, in the fixed
+// language order, and maps the chosen entry back through the same list.
+TEST(MainMenuScreenLanguages, LanguagesWithoutAColumnAreNotOffered) {
+    GameExtensions& ext = GameExtensions::Instance();
+    const GameExtensions saved = ext;
+    ext.localizationManager = [](Tovanel::Framework::GameManagerView&) -> std::shared_ptr<Tovanel::Framework::GameService> {
+        return std::make_shared<LocalizationManager>(Tovanel::Framework::FontManager::FromRegistry(), [](std::string_view) {
+            return std::optional<std::string>("Key,JP,DE,EN\nMENU_PLAY,プレイ,Spielen,Play\n");
+        });
+    };
+    {
+        IlvoTest::HeadlessWorld world;
+        world.Services().Language().SetOverride(Platform::Language::German);
+        ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+        world.Step(2);
+        MainMenuScreen* menu = nullptr;
+        for (auto* m : world.Engine().FindObjectsOfType<MainMenuScreen>(true)) menu = m;
+        ASSERT_NE(menu, nullptr);
+        Platform::Dropdown& dropdown = *menu->languageDropdown;
+        std::vector<std::string> shown;
+        for (const auto& o : dropdown.Options()) shown.push_back(o.text);
+        EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "Japanese"}));
+        EXPECT_EQ(dropdown.Value(), 1) << "the current language is selected";
+        dropdown.SetValue(2);
+        EXPECT_EQ(LocalizationManager::Current()->CurrentLanguage(), Platform::Language::Japanese);
+    }
+    ext = saved;
+}
+
+} // namespace
