@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/GameService.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,13 +52,13 @@ struct GameExtensions {
     /// The save manager; its LoadFile runs right after.
     std::function<std::shared_ptr<IProgressStore>(GameManagerView&)> saveLoadManager;
     // (the pool of unlocked cards is built here, by the manager itself)
-    std::function<std::shared_ptr<void>(GameManagerView&)> localizationManager;
-    std::function<std::shared_ptr<void>(GameManagerView&)> inputManager;
-    std::function<std::shared_ptr<void>(GameManagerView&)> particleManager;
+    std::function<std::shared_ptr<GameService>(GameManagerView&)> localizationManager;
+    std::function<std::shared_ptr<GameService>(GameManagerView&)> inputManager;
+    std::function<std::shared_ptr<GameService>(GameManagerView&)> particleManager;
     /// Built with the registry's base audio and the manager's transform as audio parent.
     std::function<std::shared_ptr<ILevelMusic>(GameManagerView&)> musicManager;
     /// Built with the model's target resolution and the ratio 9:16.
-    std::function<std::shared_ptr<void>(GameManagerView&)> aspectManager;
+    std::function<std::shared_ptr<GameService>(GameManagerView&)> aspectManager;
     /// The daily return reminder.
     std::function<void()> requestNotification;
     /// One registry per level, made when a level's scene load begins.

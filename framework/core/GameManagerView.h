@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,11 +66,18 @@ public:
     [[nodiscard]] double LevelSolvingTime() const { return levelSolvingTime; }
 
     // The services, as their factories built them (see GameExtensions); null when absent.
-    [[nodiscard]] const std::shared_ptr<void>& LocalizationManager() const { return localizationManager; }
-    [[nodiscard]] const std::shared_ptr<void>& InputManager() const { return inputManager; }
-    [[nodiscard]] const std::shared_ptr<void>& ParticleSysManager() const { return particleSysManager; }
+    /// The long-lived service of type T (localization, input, particles or aspect), or nullptr
+    /// when the game provides none of that type.
+    template <class T>
+    [[nodiscard]] T* Service() const {
+        static_assert(std::is_base_of_v<GameService, T>, "the game manager's services derive from GameService");
+        for (const GameService* service : {localizationManager.get(), inputManager.get(), particleSysManager.get(),
+                                           aspectManager.get()}) {
+            if (auto* typed = dynamic_cast<T*>(const_cast<GameService*>(service))) return typed;
+        }
+        return nullptr;
+    }
     [[nodiscard]] const std::shared_ptr<ILevelMusic>& MusicManager() const { return musicManager; }
-    [[nodiscard]] const std::shared_ptr<void>& AspectManager() const { return aspectManager; }
 
     [[nodiscard]] float SwipeThreshold() const { return Model.swipeThreshold; }
     [[nodiscard]] float ParallaxSpeed() const { return Model.parallaxSpeed; }
@@ -121,8 +129,8 @@ private:
     [[nodiscard]] static ILevelCatalogue* Catalogue();
 
     std::unique_ptr<GameStateManagerView> gameStateManager;
-    std::shared_ptr<void> particleSysManager;
-    std::shared_ptr<void> inputManager;
+    std::shared_ptr<GameService> particleSysManager;
+    std::shared_ptr<GameService> inputManager;
     std::shared_ptr<ILevel> lastLevel;
     std::shared_ptr<ILevel> currentLevel;
     std::unique_ptr<ILevelRegistry> levelManager;
@@ -130,12 +138,12 @@ private:
     Platform::RoutineHandle levelLoadCoroutine;
     bool loadStarting = false; // the load routine's first step is running
     std::uint64_t loadSerial = 0;
-    std::shared_ptr<void> localizationManager;
+    std::shared_ptr<GameService> localizationManager;
     bool showGameOver = false;
     std::shared_ptr<ILevelMusic> musicManager;
     std::shared_ptr<IProgressStore> saveLoadManager;
     std::vector<std::shared_ptr<ILevel>> unlockedCardsPool;
-    std::shared_ptr<void> aspectManager;
+    std::shared_ptr<GameService> aspectManager;
     double levelSolvingTime = 0.0;
 };
 

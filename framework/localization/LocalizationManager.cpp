@@ -21,7 +21,7 @@ namespace {
 
 // The game manager builds the one localization manager at its place in the start-up order.
 const bool kFactory = [] {
-    GameExtensions::Instance().localizationManager = [](GameManagerView&) -> std::shared_ptr<void> {
+    GameExtensions::Instance().localizationManager = [](GameManagerView&) -> std::shared_ptr<GameService> {
         return std::make_shared<LocalizationManager>(FontManager::FromRegistry());
     };
     return true;
@@ -46,7 +46,7 @@ LocalizationManager::LocalizationManager(std::shared_ptr<const FontManager> font
 
 LocalizationManager* LocalizationManager::Current() {
     GameManagerView* game = GameManagerView::Instance();
-    return game != nullptr ? static_cast<LocalizationManager*>(game->LocalizationManager().get()) : nullptr;
+    return game != nullptr ? game->Service<LocalizationManager>() : nullptr;
 }
 
 void LocalizationManager::LoadLanguagePref() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Event.h"
+#include "framework/core/GameService.h"
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/FontManager.h"
 #include "framework/localization/LanguageTable.h"
@@ -21,7 +22,7 @@ namespace Tovanel::Framework {
 /// fallbacks, picks the font set of the language and announces language changes. The game
 /// manager builds the one instance at start-up; it reads the engine's preferences and device
 /// language through the current engine's platform services. Main thread only.
-class LocalizationManager {
+class LocalizationManager final : public GameService {
 public:
     /// Preference key holding the chosen language's code.
     static constexpr std::string_view playerPrefsLanguage = "languagePref";

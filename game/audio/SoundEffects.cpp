@@ -40,8 +40,8 @@ void SoundEffects::OnDisable() {
 
 IQuestObject* SoundEffects::HeldNow() {
     Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
-    if (!manager || !manager->InputManager()) return nullptr;
-    return static_cast<InputManager*>(manager->InputManager().get())->HeldObject();
+    InputManager* input = manager ? manager->Service<InputManager>() : nullptr;
+    return input ? input->HeldObject() : nullptr;
 }
 
 void SoundEffects::OnUpdate() {

@@ -40,7 +40,11 @@ struct ComponentRegistration {
         type.type = typeid(T);
         if constexpr (requires { T::kExecutionOrder; }) type.executionOrder = T::kExecutionOrder;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            type.create = [] { return std::unique_ptr<Component>(new T()); };
+            type.create = [] {
+                auto component = std::unique_ptr<Component>(new T());
+                Component::NoteOverriddenHooks<T>(*component);
+                return component;
+            };
         }
         type.fields = FieldsAsBase<Component>(fields);
         for (auto& m : fields.Methods()) {

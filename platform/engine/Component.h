@@ -5,6 +5,7 @@
 #include "platform/engine/Routine.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Platform {
@@ -53,13 +54,25 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The base versions of the three periodic hooks note that the type does not override them,
-    // so the frame loop stops calling them. An override must therefore not call these bases.
-    virtual void Update() { wantsUpdate_ = false; }
-    virtual void LateUpdate() { wantsLateUpdate_ = false; }
-    virtual void FixedUpdate() { wantsFixedUpdate_ = false; }
+    // Every hook's base does nothing, so an override may call it or not. The frame loop skips
+    // the periodic hooks of a type that does not override them (see NoteOverriddenHooks).
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    /// Tells the frame loop which periodic hooks type T overrides, so that the others are never
+    /// called. AddComponent and content registration call it; a component attached without it
+    /// gets all three calls.
+    template <class T>
+    static void NoteOverriddenHooks(Component& component) {
+        static_assert(std::is_base_of_v<Component, T>);
+        // &T::Update names Component::Update exactly when no class between them overrides it.
+        component.wantsUpdate_ = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
+        component.wantsLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+        component.wantsFixedUpdate_ = !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>;
+    }
 
     /// Lower runs its creation hooks earlier within one load; set by the type's registration.
     [[nodiscard]] int ExecutionOrder() const { return executionOrder_; }

@@ -203,7 +203,14 @@ void Engine::DestroySubtree(GameObject& object) {
         if (!child->GetGameObject().destroyed_) DestroySubtree(child->GetGameObject());
     }
     object.MarkDestroyed();
-    object.transform_.DetachFromParent();
+    Transform* parent = object.transform_.parent_;
+    if (parent && parent->GetGameObject().destroyed_) {
+        // The parent is going too and drops its whole child list at once: erasing each child
+        // from it would make destroying a level's content quadratic in its pieces.
+        object.transform_.parent_ = nullptr;
+    } else {
+        object.transform_.DetachFromParent();
+    }
     for (Transform* child : object.transform_.children_) child->parent_ = nullptr;
     object.transform_.children_.clear();
     if (object.scene_) std::erase(object.scene_->roots_, &object);
@@ -282,6 +289,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     RunLateUpdates();
     scenes_.CompletePendingLoads(time_.FrameCount());
     RunPendingDestroys();
+    scenes_.ReleaseAfterReplacedScenes(); // now that the old scenes' objects are truly gone
     if (render_) render_();
     routines_.ResumeEndOfFrameWaits();
 }

@@ -49,6 +49,7 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T::template NoteOverriddenHooks<T>(*owned);
         T& ref = *owned;
         Attach(std::move(owned), ExecutionOrderOf<T>(), "", true);
         return ref;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace Platform {
 
 /// Scalar helpers the game uses for angles and blending.
 namespace MathF {
-inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kPi = std::numbers::pi_v<float>;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 [[nodiscard]] constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -35,7 +35,11 @@ void SceneManager::CompletePendingLoads(std::uint64_t frameCount) {
     if (pending_.empty()) return;
     std::vector<std::shared_ptr<SceneLoadRequest>> due;
     std::vector<std::shared_ptr<SceneLoadRequest>> later;
-    for (auto& r : pending_) (r->requestFrame < frameCount ? due : later).push_back(r);
+    for (auto& r : pending_) {
+        // A load whose assets are still on their way waits for a later frame.
+        const bool ready = !source_ || !source_->HasScene(r->sceneName) || source_->PrepareScene(r->sceneName);
+        (r->requestFrame < frameCount && ready ? due : later).push_back(r);
+    }
     pending_ = std::move(later);
     for (auto& r : due) Complete(*r);
 }
@@ -64,10 +68,17 @@ void SceneManager::Complete(SceneLoadRequest& request) {
             scenes_.push_back(std::move(scene));
             request.succeeded = true;
             engine_.RunCreationHooks(std::move(created));
+            scenesReplaced_ = true;
         }
     }
     auto listeners = listeners_;
     for (auto& [id, l] : listeners) l(request);
+}
+
+void SceneManager::ReleaseAfterReplacedScenes() {
+    if (!scenesReplaced_) return;
+    scenesReplaced_ = false;
+    if (source_) source_->ScenesReplaced();
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) const {

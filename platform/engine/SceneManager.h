@@ -31,6 +31,14 @@ public:
     [[nodiscard]] virtual bool HasScene(const std::string& name) const = 0;
     [[nodiscard]] virtual bool BuildScene(Engine& engine, Scene& into, std::vector<Component*>& created,
                                           std::string& error) = 0;
+    /// Asked once per frame while a requested load waits: start what the scene needs ahead
+    /// (decoding its pictures on worker threads) and answer true when it may be built.
+    [[nodiscard]] virtual bool PrepareScene(const std::string& name) {
+        (void)name;
+        return true;
+    }
+    /// Called after a load has replaced the old scenes: release what nothing uses any more.
+    virtual void ScenesReplaced() {}
 };
 
 /// Loads scenes by name. A load replaces every loaded scene (objects marked to survive stay)
@@ -65,6 +73,8 @@ public:
 
     /// Step 6 of the frame: completes the loads requested in an earlier frame.
     void CompletePendingLoads(std::uint64_t frameCount);
+    /// After step 7: tells the source that scenes were replaced, once their objects are gone.
+    void ReleaseAfterReplacedScenes();
 
 private:
     void Complete(SceneLoadRequest& request);
@@ -76,6 +86,7 @@ private:
     std::vector<std::shared_ptr<SceneLoadRequest>> pending_;
     std::vector<std::pair<std::uint64_t, std::function<void(const SceneLoadRequest&)>>> listeners_;
     std::uint64_t nextListener_ = 1;
+    bool scenesReplaced_ = false;
     friend class Engine;
     friend class ContentDatabase;
 };

@@ -1,5 +1,7 @@
 #include "support/HeadlessWorld.h"
 
+#include "platform/services/AssetBundleRequest.h"
+
 #include <atomic>
 #include <unistd.h>
 
@@ -28,6 +30,8 @@ HeadlessWorld::~HeadlessWorld() {
 
 void HeadlessWorld::Build() {
     engine_.reset();
+    // Headless frames run as fast as they can: bundles complete in the poll their bytes arrive.
+    Platform::AssetBundleRequest::SetFinishOnWorkerThread(false);
     engine_ = std::make_unique<Platform::Engine>();
     Platform::PlatformConfig config;
     config.dataDir = dataDir_;

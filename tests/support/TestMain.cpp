@@ -6,6 +6,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests that open SDL draw offscreen and play into the dummy audio driver, whether CTest or
+    // a developer starts them; a driver chosen in the environment is kept.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Tests assert log lines through LogCapture; the echo only clutters the output.
     if (std::getenv("ILVO_TEST_VERBOSE") == nullptr) Platform::Log::SetStderrEnabled(false);
     return RUN_ALL_TESTS();

@@ -51,4 +51,23 @@ TEST(FrameOrder, RoutinesResumeAfterUpdateAndBeforeLateUpdateDestroysAndRender) 
                                                "end-of-frame routine"}));
 }
 
+// An override that calls its base, as a newcomer may write it, keeps being called; a type
+// without the hook is skipped by the frame loop.
+struct CallsItsBase : Component {
+    int updates = 0;
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+};
+struct Quiet : Component {};
+
+TEST(FrameOrder, AnUpdateThatCallsItsBaseIsStillCalledEveryFrame) {
+    Engine engine;
+    auto& polite = engine.CreateGameObject("polite").AddComponent<CallsItsBase>();
+    engine.CreateGameObject("quiet").AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(polite.updates, 3);
+}
+
 } // namespace
