@@ -1,0 +1,269 @@
+#include "game/screens/LevelScreen.h"
+
+#include "game/levels/LevelContainer.h"
+#include "game/screens/CardCollectionDragIn.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/PrefabManager.h"
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/content/Registration.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Log.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace Tovanel::ILVO {
+namespace {
+const Platform::ComponentRegistration<LevelScreen> kReg("LevelScreen");
+
+using Framework::GameManagerView;
+using Framework::GameState;
+using Framework::ILevel;
+using Framework::LocalizationManager;
+using Framework::PrefabManager;
+
+const std::vector<std::shared_ptr<ILevel>>& Pool() {
+    static const std::vector<std::shared_ptr<ILevel>> kEmpty;
+    GameManagerView* manager = GameManagerView::Instance();
+    return manager ? manager->UnlockedCardsPool() : kEmpty;
+}
+
+std::shared_ptr<ILevel> PlayedLevel() {
+    GameManagerView* manager = GameManagerView::Instance();
+    return manager ? manager->CurrentLevel() : nullptr;
+}
+
+std::shared_ptr<Platform::Sprite> CardPicture(const std::shared_ptr<ILevel>& card) {
+    const LevelContainer* record = LevelContainer::From(card);
+    return record ? record->cardPreview : nullptr;
+}
+
+/// The world point under a control's centre (z = 0).
+Platform::Vec3 WorldPositionOf(Platform::Component& control) {
+    Platform::Vec3 screen = control.GetTransform().Position();
+    if (auto* rect = control.GetComponent<Platform::RectTransform>()) {
+        Platform::Vec2 corners[4];
+        rect->WorldCorners(corners);
+        screen = Platform::Vec3((corners[0] + corners[2]) * 0.5f);
+    }
+    const Platform::Camera* camera = Platform::Camera::Main();
+    Platform::Vec3 world = camera ? camera->ScreenToWorld(Platform::Vec3(screen.x, screen.y, 0.0f)) : screen;
+    world.z = 0.0f;
+    return world;
+}
+} // namespace
+
+void LevelScreen::Describe(Platform::Fields<LevelScreen>& f) {
+    f.Base<Framework::UIScreen>()
+        .Field("activateForCardCollection", &LevelScreen::activateForCardCollection)
+        .Field("cardCollectionButton", &LevelScreen::cardCollectionButton)
+        .Field("lastCardImage", &LevelScreen::lastCardImage)
+        .Field("currentCardImage", &LevelScreen::currentCardImage)
+        .Field("nextCardImage", &LevelScreen::nextCardImage)
+        .Field("currentCardName", &LevelScreen::currentCardName)
+        .Method("ButtonCardCollection", &LevelScreen::ButtonCardCollection)
+        .Method("ShowCardCollection", &LevelScreen::ShowCardCollection)
+        .Method("ButtonSwitchCard", &LevelScreen::ButtonSwitchCard)
+        .Method("ButtonLastCard", &LevelScreen::ButtonLastCard)
+        .Method("ButtonCurrentCard", &LevelScreen::ButtonCurrentCard)
+        .Method("ButtonNextCard", &LevelScreen::ButtonNextCard);
+}
+
+// --- visibility ------------------------------------------------------------------------------
+
+void LevelScreen::StateActivator(GameState newState) {
+    if (newState == GameState::START_MENU) {
+        if (GetGameObject().IsActiveSelf()) Deactivate();
+        return;
+    }
+    if (newState == GameState::MAIN_PHASE) SetFirstCard();
+    // The screen stays on from one level to the next (it is switched off only in the start
+    // menu): the collection button follows the level being played, or a player going on from
+    // level 6 would never get the collection in level 7.
+    if (GetGameObject().IsActiveSelf()) RefreshCollectionButton();
+    Activate();
+}
+
+bool LevelScreen::RefreshCollectionButton() {
+    const std::shared_ptr<ILevel> playing = PlayedLevel();
+    const bool offered = playing && playing->LevelIndex() > kFirstLevelWithoutCollection;
+    if (Platform::GameObject* button = cardCollectionButton.Get()) button->SetActive(offered);
+    return offered;
+}
+
+void LevelScreen::OnEnable() {
+    if (RefreshCollectionButton()) {
+        SetFirstCard();
+        DisplayCards();
+    }
+    Subscribe(true);
+    showCardCollection = false;
+    SetCollectionVisibility();
+    UIScreen::OnEnable();
+}
+
+void LevelScreen::OnDisable() {
+    Subscribe(false);
+    UIScreen::OnDisable();
+}
+
+void LevelScreen::OnDestroy() {
+    Subscribe(false);
+    UIScreen::OnDestroy();
+}
+
+void LevelScreen::Subscribe(bool on) {
+    if (on == subscribed) return;
+    if (on) {
+        InputManager::OnSwipe.Add<&LevelScreen::OnSwipe>(this);
+    } else {
+        InputManager::OnSwipe.Remove<&LevelScreen::OnSwipe>(this);
+    }
+    subscribed = on;
+}
+
+bool LevelScreen::ButtonBack() {
+    if (!showCardCollection) return false;
+    showCardCollection = false;
+    SetCollectionVisibility();
+    return true;
+}
+
+void LevelScreen::ButtonCardCollection() {
+    showCardCollection = !showCardCollection;
+    SetCollectionVisibility();
+}
+
+void LevelScreen::ShowCardCollection() {
+    showCardCollection = true;
+    SetCollectionVisibility();
+}
+
+void LevelScreen::SetCollectionVisibility() {
+    if (showCardCollection) DisplayCards();
+    for (const auto& handle : activateForCardCollection) {
+        if (Platform::GameObject* object = handle.Get()) object->SetActive(showCardCollection);
+    }
+}
+
+// --- browsing --------------------------------------------------------------------------------
+
+void LevelScreen::SetFirstCard() {
+    GameManagerView* manager = GameManagerView::Instance();
+    if (!manager) return;
+    currentCard = manager->LastLevel();
+    const std::shared_ptr<ILevel>& playing = manager->CurrentLevel();
+    const bool unusable = !currentCard || currentCard == playing;
+    if (unusable && !manager->UnlockedCardsPool().empty()) currentCard = manager->UnlockedCardsPool().front();
+}
+
+std::shared_ptr<ILevel> LevelScreen::UnlockedCardAt(CardPool pool, const ILevel* playing, int atIndex, int startIndex) {
+    const int n = static_cast<int>(pool.size());
+    if (n == 0) return nullptr;
+    const int i = ((atIndex + startIndex) % n + n) % n;
+    const std::shared_ptr<ILevel>& card = pool[static_cast<std::size_t>(i)];
+    if (!card || !card->IsUnlocked()) return nullptr;
+    if (playing && card->LevelIndex() == playing->LevelIndex()) return nullptr;
+    return card;
+}
+
+std::shared_ptr<ILevel> LevelScreen::NextUnlockedCard(CardPool pool, const ILevel* playing, bool nextCard,
+                                                      const std::shared_ptr<ILevel>& startCard) {
+    const int n = static_cast<int>(pool.size());
+    const auto found = std::find(pool.begin(), pool.end(), startCard);
+    const int s = found == pool.end() ? -1 : static_cast<int>(found - pool.begin());
+    // Forward starts right after the start card, backward right before it; both reach it last.
+    for (int step = 0; step < n; ++step) {
+        const int k = nextCard ? step : n - 1 - step;
+        if (std::shared_ptr<ILevel> candidate = UnlockedCardAt(pool, playing, k, nextCard ? s + 1 : s))
+            return candidate;
+    }
+    return startCard;
+}
+
+std::shared_ptr<ILevel> LevelScreen::GetUnlockedCard(CardPool list, int atIndex, int startIndex) const {
+    return UnlockedCardAt(list, PlayedLevel().get(), atIndex, startIndex);
+}
+
+std::shared_ptr<ILevel> LevelScreen::GetNextUnlockedCard(bool nextCard,
+                                                         const std::shared_ptr<ILevel>& startCard) const {
+    return NextUnlockedCard(Pool(), PlayedLevel().get(), nextCard, startCard);
+}
+
+void LevelScreen::DisplayCards() {
+    if (!currentCard) return;
+    lastCard = GetNextUnlockedCard(false, currentCard);
+    nextCard = GetNextUnlockedCard(true, currentCard);
+    if (Platform::UiImage* image = lastCardImage.Get()) image->SetSprite(CardPicture(lastCard));
+    if (Platform::UiImage* image = currentCardImage.Get()) image->SetSprite(CardPicture(currentCard));
+    if (Platform::UiImage* image = nextCardImage.Get()) image->SetSprite(CardPicture(nextCard));
+    if (Platform::Text* name = currentCardName.Get()) {
+        if (LocalizationManager* loc = LocalizationManager::Current()) {
+            if (loc->CurrentFontSet() && loc->CurrentFontSet()->boldFont)
+                name->SetFont(loc->CurrentFontSet()->boldFont);
+            name->SetText(
+                loc->GetTranslation(PrefabManager::LevelNameLoc() + std::to_string(currentCard->LevelIndex())));
+        }
+    }
+}
+
+void LevelScreen::ButtonSwitchCard(bool next) {
+    currentCard = next ? nextCard : lastCard;
+    DisplayCards();
+}
+
+// --- pulling a card out ----------------------------------------------------------------------
+
+void LevelScreen::PressCard(const std::shared_ptr<ILevel>& card, Platform::UiImage* picture) {
+    if (!card) return;
+    const Platform::Vec3 position = picture ? WorldPositionOf(*picture) : Platform::Vec3::Zero();
+    cardDragDelegate.emplace(card, position);
+}
+
+void LevelScreen::ButtonLastCard() { PressCard(lastCard, lastCardImage.Get()); }
+void LevelScreen::ButtonCurrentCard() { PressCard(currentCard, currentCardImage.Get()); }
+void LevelScreen::ButtonNextCard() { PressCard(nextCard, nextCardImage.Get()); }
+
+void LevelScreen::OnSwipe(const void*, const InputManager::SwipeArgs& e) {
+    const InputManager::SwipeDirection direction = e.Value2();
+    if (cardDragDelegate && direction == InputManager::SwipeDirection::UP) {
+        const CardDragDelegate pressed = *cardDragDelegate;
+        cardDragDelegate.reset();
+        ActivateCard(pressed.Card, pressed.InstaPos.XY());
+        return;
+    }
+    if (e.Value() != InputManager::SwipeState::END) return;
+    if (direction == InputManager::SwipeDirection::RIGHT) {
+        currentCard = lastCard;
+    } else if (direction == InputManager::SwipeDirection::LEFT) {
+        currentCard = nextCard;
+    } else {
+        return;
+    }
+    DisplayCards();
+}
+
+void LevelScreen::ActivateCard(const std::shared_ptr<ILevel>& wantedCon, Platform::Vec2 instaPos) {
+    showCardCollection = false;
+    SetCollectionVisibility();
+    PrefabManager* registry = PrefabManager::Instance();
+    Platform::GameObject* copy = nullptr;
+    if (registry && registry->cardDrag) {
+        copy = Platform::Instantiate(*registry->cardDrag, Platform::Vec3(instaPos.x, instaPos.y, 0.0f),
+                                     Platform::Quat::Identity());
+    }
+    if (!copy) {
+        Platform::Log::Error("Couldn't instantiate card drag prefab");
+        return;
+    }
+    if (CardCollectionDragIn* card = copy->GetComponent<CardCollectionDragIn>()) {
+        card->Setup(wantedCon, this);
+    } else {
+        Platform::Log::Error("Couldn't find CardCollectionDragIn on: " + copy->Name());
+    }
+}
+
+} // namespace Tovanel::ILVO
