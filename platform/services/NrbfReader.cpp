@@ -723,7 +723,8 @@ public:
         record.listCapacity = length;
         record.listItems.resize(static_cast<std::size_t>(size));
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(record.listItems.data(), bytes_.data() + arrayAt, static_cast<std::size_t>(size) * 4);
+            // An empty list has no buffer to copy into (memcpy must not see its null pointer).
+            if (size > 0) std::memcpy(record.listItems.data(), bytes_.data() + arrayAt, static_cast<std::size_t>(size) * 4);
         } else {
             for (std::size_t i = 0; i < record.listItems.size(); ++i) record.listItems[i] = Int32At(arrayAt + 4 * i);
         }

@@ -32,8 +32,8 @@ Routine EveryPoint(std::vector<std::string>& calls) {
 }
 
 TEST(FrameOrder, RoutinesResumeAfterUpdateAndBeforeLateUpdateDestroysAndRender) {
+    std::vector<std::string> calls; // outlives the engine: the probes record their OnDestroy
     Engine engine;
-    std::vector<std::string> calls;
     engine.SetPollEvents([&] { calls.push_back("poll"); });
     engine.SetRender([&] { calls.push_back("render"); });
     auto& probe = engine.CreateGameObject("probe").AddComponent<Probe>();
