@@ -4,13 +4,16 @@
 
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/LevelContainer.h"
+#include "game/input/InputManager.h"
 #include "game/progress/SaveLoadManager.h"
 #include "game/puzzle/LevelManager.h"
+#include "game/puzzle/PuzzleTerms.h"
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputReplay.h"
 #include "platform/render/Screen.h"
@@ -49,14 +52,26 @@ std::string Lower(std::string s) {
     return s;
 }
 
-/// The game as `ilvo` runs it, headless on the bundled content, with a fresh data folder.
+std::shared_ptr<Tovanel::ILVO::AllLevelsObject> Catalogue(IlvoTest::HeadlessWorld& world);
+
+/// The game as `ilvo` runs it, headless on the bundled content, with a fresh data folder. With
+/// cardsUpTo > 0 the game starts from a save file that has unlocked the levels 1 .. cardsUpTo,
+/// so that their cards are in the collection.
 class LevelPlay {
 public:
-    LevelPlay() {
-        world.Engine().Service<Platform::Screen>().SetSize(kScreenWidth, kScreenHeight);
-        Input().SetTouchSupported(true);
-        EXPECT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
-        world.Step(2);
+    explicit LevelPlay(int cardsUpTo = 0) {
+        Boot();
+        if (cardsUpTo > 0) {
+            Tovanel::ILVO::SaveLoadManager save;
+            save.LoadFile();
+            if (auto catalogue = Catalogue(world)) {
+                for (const auto& level : catalogue->allLevels) {
+                    if (level && level->levelIndex <= cardsUpTo) save.UnlockLevel(*level);
+                }
+            }
+            world.Restart();
+            Boot();
+        }
         LevelManager::OnLevelCleared.Add(this, [this] { ++clearedEvents; });
     }
     ~LevelPlay() { LevelManager::OnLevelCleared.Remove(this); }
@@ -105,6 +120,14 @@ public:
 
     IlvoTest::HeadlessWorld world;
     int clearedEvents = 0;
+
+private:
+    void Boot() {
+        world.Engine().Service<Platform::Screen>().SetSize(kScreenWidth, kScreenHeight);
+        Input().SetTouchSupported(true);
+        EXPECT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
+        world.Step(2);
+    }
 };
 
 std::shared_ptr<Tovanel::ILVO::AllLevelsObject> Catalogue(IlvoTest::HeadlessWorld& world) {
@@ -121,6 +144,9 @@ struct LevelCase {
     std::string failShows;
     /// Text of a log line the failing replay must not cause (empty: none).
     std::string failNeverShows;
+    /// When not 0, the game arrives from this level as a player does: the save file owns the
+    /// levels up to it, and it is played to its end (its solving replay) just before.
+    int arrivesFrom = 0;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -128,17 +154,29 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.sceneName; }
 
 const std::vector<LevelCase>& Cases() {
     static const std::vector<LevelCase> cases = {
-        {"Tutorial", "Current angle to goal: ", ""},
-        {"Level1", "Item not reached goal: SugarCube2", ""},
+        {"Tutorial", "Item not reached goal: Latch", ""},
+        {"Level1", "Trying to drop on: SaucerSpot", ""},
         {"Level2", "goal layer wrong: 3/MinuteHand", ""},
-        // The lever drives the deck but is no win condition: a deck that never arrives reports
-        // nothing, and the lever's event layer stays unlocked.
-        {"Level3", "Distance: ", "Lock layer '1'"},
-        {"Level4", "Not won jet: Lantern4", ""},
-        {"Level5", "Registered Win Condition on: WaterWheel", "Lock layer '1'"},
+        // The lever is pulled while the brake holds it: the touch finds it asleep, and the deck
+        // never lands to lock the lever's event layer.
+        {"Level3", "is Interactive: 'True' is Active: 'False'", "Lock layer '1'"},
+        // The lanterns are tapped before dusk has woken them.
+        {"Level4", "is Interactive: 'True' is Active: 'False'", ""},
+        // The small gear is hung on the wrong peg, so the crank never lifts the sluice gate.
+        {"Level5", "Trying to drop on: SparePeg", "Lock layer '1'"},
         {"Level6", "Couldn't register child on goal object: PotSpot2", ""},
-        {"Level7", "Trying to drop on: Postman", ""},
+        // The letter is pushed at the postbox while its flap is shut. Both replays come from
+        // level 6 with the cards of levels 1-7: the solving one gives the postman the drawbridge.
+        {"Level7", "Trying to drop on: PostboxFlap", "", 6},
         {"Level8", "goal layer wrong: 0/Train", ""},
+        {"Level9", "Trying to drop on: MoonSpot", ""},
+        // The wheel's brake is tried while it sleeps, and no ticket is given. The solving replay
+        // comes from level 9 with the cards of levels 1-9 and gives the keepers their tickets.
+        {"Level10", "is Interactive: 'True' is Active: 'False'", "I got a card drop", 9},
+        // The winch is tried while it sleeps; the boat never arrives, so its layer stays unlocked.
+        {"Level11", "is Interactive: 'True' is Active: 'False'", "Lock layer '1'"},
+        // The paper boat is set on the step, not the water, and the girl gets no card.
+        {"Level12", "Trying to drop on: StepSpot", "I got a card drop", 11},
     };
     return cases;
 }
@@ -175,6 +213,25 @@ protected:
         return {nullptr, false};
     }
 
+    /// Plays the level with this index to its end with its solving replay (nothing for 0).
+    void ArriveFrom(LevelPlay& play, int levelIndex) {
+        if (levelIndex == 0) return;
+        auto catalogue = Catalogue(play.world);
+        ASSERT_TRUE(catalogue);
+        std::shared_ptr<LevelContainer> previous;
+        for (const auto& level : catalogue->allLevels) {
+            if (level && level->levelIndex == levelIndex) previous = level;
+        }
+        ASSERT_TRUE(previous);
+        ASSERT_NO_FATAL_FAILURE(play.Start(*previous, false));
+        Platform::InputReplay replay = LoadReplay(previous->sceneName, "_solve.txt");
+        play.Play(replay);
+        ASSERT_EQ(play.clearedEvents, 1) << previous->sceneName << " was not cleared on the way";
+        // What follows is about this level alone.
+        play.clearedEvents = 0;
+        play.world.Log().Clear();
+    }
+
     static Platform::InputReplay LoadReplay(const std::string& sceneName, const char* kind) {
         std::string error;
         auto replay = Platform::InputReplay::Load(ReplayDir() / (Lower(sceneName) + kind), error);
@@ -184,9 +241,10 @@ protected:
 };
 
 TEST_P(LevelReplayTest, SolvingReplayClearsTheLevelAndSavesTheUnlock) {
-    LevelPlay play;
+    LevelPlay play(GetParam().arrivesFrom);
     auto [level, isTutorial] = Find(play);
     ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
+    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, GetParam().arrivesFrom));
     ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
     Platform::InputReplay replay = LoadReplay(level->sceneName, "_solve.txt");
 
@@ -210,9 +268,10 @@ TEST_P(LevelReplayTest, SolvingReplayClearsTheLevelAndSavesTheUnlock) {
 }
 
 TEST_P(LevelReplayTest, FailingReplayLeavesTheLevelUnsolved) {
-    LevelPlay play;
+    LevelPlay play(GetParam().arrivesFrom);
     auto [level, isTutorial] = Find(play);
     ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
+    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, GetParam().arrivesFrom));
     ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
     Platform::InputReplay replay = LoadReplay(level->sceneName, "_fail.txt");
 
@@ -227,6 +286,53 @@ TEST_P(LevelReplayTest, FailingReplayLeavesTheLevelUnsolved) {
     }
     if (const auto& next = level->continueWithLevel) {
         EXPECT_FALSE(next->isUnlocked) << "a failed attempt unlocks nothing";
+    }
+}
+
+// The shipped hover tuning, played on level 1's first sugar cube: a finger that drags slowly
+// keeps its piece at any frame rate; only a finger that really rests drops it.
+TEST(PlayFeel, ASlowDragHoldsAtEveryFrameRateAndOnlyARestingFingerDrops) {
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames per second");
+        LevelPlay play;
+        auto catalogue = Catalogue(play.world);
+        ASSERT_TRUE(catalogue);
+        std::shared_ptr<LevelContainer> level;
+        for (const auto& l : catalogue->allLevels) {
+            if (l && l->sceneName == "Level1") level = l;
+        }
+        ASSERT_TRUE(level);
+        ASSERT_NO_FATAL_FAILURE(play.Start(*level, false));
+        Platform::GameObject* cube = play.world.Engine().Find("SugarCube1");
+        ASSERT_NE(cube, nullptr);
+        const Platform::Vec3 at = cube->GetTransform().Position();
+        Platform::Vec2 finger(540.0f + 100.0f * at.x, 960.0f + 100.0f * at.y);
+        Platform::TouchAction action = Platform::TouchAction::Down;
+        play.world.Engine().SetPollEvents([&] {
+            play.Input().BeginFrame();
+            play.Input().OnTouch(action, 0, finger);
+        });
+        const float dt = 1.0f / static_cast<float>(fps);
+        auto held = [] { return Tovanel::ILVO::CurrentInputManager()->HeldObject() != nullptr; };
+        play.world.Engine().Step(dt);
+        ASSERT_TRUE(held()) << "the press picks the cube up";
+        action = Platform::TouchAction::Move;
+        bool heldThroughout = true;
+        for (int i = 0; i < static_cast<int>(2.5f * static_cast<float>(fps)); ++i) {
+            finger.x += 100.0f * dt; // 100 pixels per second
+            play.world.Engine().Step(dt);
+            heldThroughout = heldThroughout && held();
+        }
+        EXPECT_TRUE(heldThroughout) << "a drag of 100 px/s was dropped halfway";
+        // The finger stops: it rests, and after the hover-drop time the cube is let go.
+        int restFrames = 0;
+        while (held() && restFrames < 3 * fps) {
+            play.world.Engine().Step(dt);
+            ++restFrames;
+        }
+        play.world.Engine().SetPollEvents(nullptr);
+        EXPECT_FALSE(held());
+        EXPECT_NEAR(static_cast<float>(restFrames) * dt, play.Manager().InputHoverDropTime(), 0.1f);
     }
 }
 

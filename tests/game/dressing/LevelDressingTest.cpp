@@ -14,6 +14,8 @@
 #include "game/puzzle/GoalObjectView.h"
 #include "game/puzzle/IQuestObject.h"
 
+#include "support/BundledLevelScenes.h"
+
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
 #include "platform/physics/Collider2D.h"
@@ -30,9 +32,6 @@ namespace {
 
 using namespace Tovanel::ILVO;
 
-const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4",
-                               "Level5",   "Level6", "Level7", "Level8"};
-
 template <class T>
 int CountIn(Platform::Engine& engine) {
     return static_cast<int>(engine.FindObjectsOfType<T>(true).size());
@@ -45,7 +44,8 @@ bool HoldsPlayThings(Platform::GameObject& layer) {
 }
 
 TEST(LevelDressing, EveryLevelShiftsOnlyItsBackdropAndMovesByItself) {
-    for (const char* level : kLevels) {
+    const std::vector<std::string> levels = IlvoTest::ReadBundledLevelScenes().All();
+    for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         IlvoTest::HeadlessWorld w;
         ASSERT_TRUE(w.LoadSceneNow(level));
