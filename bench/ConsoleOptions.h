@@ -5,9 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <string_view>
+#include <unistd.h>
 
 namespace BenchSupport {
 

@@ -154,7 +154,7 @@ void BM_Lookup1000Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_Lookup1000Keys)
     ->Arg(static_cast<int>(Platform::Language::ChineseTraditional)) // the last container
-    ->Arg(static_cast<int>(Platform::Language::Korean));           // no container: the marker text
+    ->Arg(static_cast<int>(Platform::Language::Korean)); // no container: the marker text
 
 void BM_Lookup1000KeysWithoutCopy(benchmark::State& state) {
     const LookupFixture& f = Lookups();

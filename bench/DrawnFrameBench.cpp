@@ -3,7 +3,6 @@
 // one frame that only copies a full-screen opaque picture to the output.
 
 #include "DrawnGame.h"
-
 #include "platform/render/Image.h"
 #include "platform/render/RenderDevice.h"
 
@@ -27,8 +26,8 @@ void DrawFrames(benchmark::State& state, DrawnGame& game, const std::string& sho
         renderer.RequestScreenshot(std::filesystem::path(shots) / (shotName + ".png"));
         renderer.Render(*game.device);
     }
-    // Where the time goes: exact copies (and how many screens of pixels they cover) and
-    // triangles for the rasteriser.
+    // Where the time goes: exact copies (and how many screens of pixels they cover, how many
+    // came from a picture prepared in their form) and triangles for the rasteriser.
     if constexpr (requires { game.Stats(); }) {
         const auto stats = game.Stats();
         state.counters["copies"] = stats.copies;
@@ -37,6 +36,7 @@ void DrawFrames(benchmark::State& state, DrawnGame& game, const std::string& sho
         state.counters["turned"] = stats.turnedPixels / (kWidth * kHeight);
         state.counters["tinted"] = stats.tintedPixels / (kWidth * kHeight);
         state.counters["scaled"] = stats.scaledPixels / (kWidth * kHeight);
+        state.counters["prepared"] = stats.preparedCopies;
     }
 }
 
@@ -89,9 +89,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const int levels = CatalogueLevelCount();
     for (int position = -1; position < levels; ++position) {
-        const std::string name = position < 0 ? "BM_DrawnFrameLevel/tutorial" : "BM_DrawnFrameLevel/" + std::to_string(position + 1);
-        benchmark::RegisterBenchmark(name.c_str(), [position](benchmark::State& s) { BM_DrawnFrameLevel(s, position); })
-            ->Unit(benchmark::kMillisecond);
+        const std::string name =
+            position < 0 ? "BM_DrawnFrameLevel/tutorial" : "BM_DrawnFrameLevel/" + std::to_string(position + 1);
+        benchmark::RegisterBenchmark(name.c_str(), [position](benchmark::State& s) {
+            BM_DrawnFrameLevel(s, position);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

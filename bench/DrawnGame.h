@@ -17,14 +17,13 @@
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace BenchSupport {

@@ -87,17 +87,19 @@ public:
     void AddAnimators() {
         ContentReport report;
         const auto controller = AnimatorController::Parse(
-            nlohmann::json::parse(R"({"defaultState": "Idle", "states": [{"name": "Idle"}, {"name": "Puff", "clip": "puff", "next": "Idle"}],
+            nlohmann::json::parse(
+                R"({"defaultState": "Idle", "states": [{"name": "Idle"}, {"name": "Puff", "clip": "puff", "next": "Idle"}],
                 "transitions": [{"from": "Idle", "to": "Puff", "trigger": "Puff"}],
                 "clips": {"puff": {"length": 1, "tracks": [{"path": "", "property": "alpha", "keys": [[0, 0], [0.5, 1], [1, 0]]}]}}})"),
             "bench", report);
         GameObject& leader = engine->CreateGameObject("Leader");
         leader.AddComponent<SelfWorkingObject>().rotationSpeed = 20;
         for (int i = 0; i < kAnimators; ++i) {
-            GameObject& o = engine->CreateGameObject("Ambient" + std::to_string(i),
-                                                     i % 7 == 5 ? &leader.GetTransform() : nullptr);
+            GameObject& o =
+                engine->CreateGameObject("Ambient" + std::to_string(i), i % 7 == 5 ? &leader.GetTransform() : nullptr);
             o.SetActive(false);
-            o.GetTransform().SetPosition({-5.0f + 0.05f * static_cast<float>(i), -9.0f + 0.09f * static_cast<float>(i), 0});
+            o.GetTransform().SetPosition(
+                {-5.0f + 0.05f * static_cast<float>(i), -9.0f + 0.09f * static_cast<float>(i), 0});
             auto& sprite = o.AddComponent<SpriteRenderer>();
             sprite.SetSprite(Sprite::Solid(16, 16, Rgba::White()));
             switch (i % 7) {

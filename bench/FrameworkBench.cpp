@@ -6,10 +6,9 @@
 #include "framework/core/MonoListener.h"
 #include "framework/core/TimeMaster.h"
 
+#include "ConsoleOptions.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
-
-#include "ConsoleOptions.h"
 
 #include <benchmark/benchmark.h>
 

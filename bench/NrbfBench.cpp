@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace Platform;
 
@@ -33,8 +33,7 @@ NrbfProgressNames Names() {
 
 NrbfProgressRecord HundredUnlocks() {
     NrbfProgressRecord record;
-    for (int i = 1; i <= 100; ++i)
-        record.listItems.push_back(i);
+    for (int i = 1; i <= 100; ++i) record.listItems.push_back(i);
     record.intValue = 100;
     record.listVersion = 100;
     return record;
@@ -51,8 +50,7 @@ void BM_NrbfSave(benchmark::State& state) {
     std::string error;
     for (auto _ : state) {
         std::string bytes = WriteNrbfProgress(record, names);
-        if (!WriteFileAtomic(path, bytes, error))
-            state.SkipWithError(error.c_str());
+        if (!WriteFileAtomic(path, bytes, error)) state.SkipWithError(error.c_str());
     }
     state.SetBytesProcessed(state.iterations() * WriteNrbfProgress(record, names).size());
     std::filesystem::remove(path);
@@ -65,8 +63,7 @@ void BM_PlainWrite(benchmark::State& state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
             state.SkipWithError("plain write failed");
-        if (file != nullptr)
-            std::fclose(file);
+        if (file != nullptr) std::fclose(file);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     std::filesystem::remove(path);
@@ -77,13 +74,11 @@ void BM_NrbfLoad(benchmark::State& state) {
     const auto path = BenchFile("load.dat");
     std::string error;
     const std::string bytes = WriteNrbfProgress(HundredUnlocks(), names);
-    if (!WriteFileAtomic(path, bytes, error))
-        state.SkipWithError(error.c_str());
+    if (!WriteFileAtomic(path, bytes, error)) state.SkipWithError(error.c_str());
     for (auto _ : state) {
         auto content = ReadWholeFile(path, error);
         NrbfReadResult result = ReadNrbfProgress(content.value_or(""), names);
-        if (!result)
-            state.SkipWithError(result.error.c_str());
+        if (!result) state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -94,15 +89,13 @@ void BM_PlainRead(benchmark::State& state) {
     const auto path = BenchFile("plainread.dat");
     std::string error;
     const std::string bytes(WriteNrbfProgress(HundredUnlocks(), Names()).size(), 'x');
-    if (!WriteFileAtomic(path, bytes, error))
-        state.SkipWithError(error.c_str());
+    if (!WriteFileAtomic(path, bytes, error)) state.SkipWithError(error.c_str());
     std::string buffer(bytes.size(), '\0');
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (file == nullptr || std::fread(buffer.data(), 1, buffer.size(), file) != buffer.size())
             state.SkipWithError("plain read failed");
-        if (file != nullptr)
-            std::fclose(file);
+        if (file != nullptr) std::fclose(file);
         benchmark::DoNotOptimize(buffer);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -113,15 +106,13 @@ void BM_PlainRead(benchmark::State& state) {
 void BM_NrbfSerializeOnly(benchmark::State& state) {
     const NrbfProgressNames names = Names();
     const NrbfProgressRecord record = HundredUnlocks();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteNrbfProgress(record, names));
+    for (auto _ : state) benchmark::DoNotOptimize(WriteNrbfProgress(record, names));
 }
 
 void BM_NrbfParseOnly(benchmark::State& state) {
     const NrbfProgressNames names = Names();
     const std::string bytes = WriteNrbfProgress(HundredUnlocks(), names);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadNrbfProgress(bytes, names));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadNrbfProgress(bytes, names));
 }
 
 constexpr double kDotNetRoundTripSeconds = 10.8e-6;

@@ -1,12 +1,11 @@
 // Point queries among many colliders: the physics world's tree against a linear scan that
 // tests every collider itself, over the same colliders in the same run.
+#include "ConsoleOptions.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
-
-#include "ConsoleOptions.h"
 
 #include <benchmark/benchmark.h>
 

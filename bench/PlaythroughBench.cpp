@@ -9,12 +9,9 @@
 //   content arrived.
 
 #include "DrawnGame.h"
-
 #include "platform/render/ImageDecoder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace BenchSupport;
@@ -51,7 +49,7 @@ struct LevelFigures {
     double worstWallMs = 0.0;
     int worstFrame = 0; // counted from the start request
     double worstDrawMs = 0.0; // the drawing part of it
-    int worstTextures = 0;    // textures it made, and how many screens of pixels they hold
+    int worstTextures = 0; // textures it made, and how many screens of pixels they hold
     double worstTextureScreens = 0.0;
     int loadFrames = 0;
     double residentMb = 0.0;
@@ -117,8 +115,8 @@ void BM_PlayThrough(benchmark::State& state) {
     state.counters["worst_load_frame_cpu_ms"] = worst;
     // Per level: the worst frame from the start request on (main-thread CPU and wall time, and
     // which frame it was), the frames the content took to arrive, and what was alive after it.
-    std::printf("%-12s %10s %10s %8s %8s %11s %12s %9s %11s %9s\n", "level", "cpu ms", "wall ms", "draw ms",
-                "at frame", "load frames", "resident MB", "pictures", "picture MB", "textures");
+    std::printf("%-12s %10s %10s %8s %8s %11s %12s %9s %11s %9s\n", "level", "cpu ms", "wall ms", "draw ms", "at frame",
+                "load frames", "resident MB", "pictures", "picture MB", "textures");
     for (const auto& f : figures) {
         std::printf("%-12s %10.2f %10.2f %8.2f %8d %11d %12.1f %9zu %11.1f %9zu   (%d textures made, %.2f screens)\n",
                     f.scene.c_str(), f.worstCpuMs, f.worstWallMs, f.worstDrawMs, f.worstFrame, f.loadFrames,

@@ -168,8 +168,7 @@ void BM_FrameLevelWith1000Pieces(benchmark::State& state) {
     RunFingerCircle(state, level, held);
     auto* input = Tovanel::ILVO::CurrentInputManager();
     if (!input || !input->HeldObject()) state.SkipWithError("the finger holds no piece");
-    state.counters["conditions"] =
-        static_cast<double>(Tovanel::ILVO::CurrentLevelManager()->WinConditions().size());
+    state.counters["conditions"] = static_cast<double>(Tovanel::ILVO::CurrentLevelManager()->WinConditions().size());
 }
 BENCHMARK(BM_FrameLevelWith1000Pieces)->Unit(benchmark::kMicrosecond);
 

@@ -21,11 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Platform;
@@ -42,7 +41,8 @@ struct SelectionGame {
     LevelSelectionScreen* screen = nullptr;
     std::vector<Transform*> shown; // every transform of the level selection's tree
 
-    SelectionGame() : dataDir(std::filesystem::temp_directory_path() / ("ilvo_screens_bench_" + std::to_string(getpid()))) {
+    SelectionGame()
+        : dataDir(std::filesystem::temp_directory_path() / ("ilvo_screens_bench_" + std::to_string(getpid()))) {
         Log::SetStderrEnabled(false);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
@@ -98,7 +98,8 @@ void BM_LevelSelectionLayout(benchmark::State& state) {
         ui.UpdateLayout();
         benchmark::DoNotOptimize(ui.DrawItems().data());
     }
-    state.counters["cards"] = static_cast<double>(game.engine->FindObjectsOfType<Tovanel::ILVO::UI::CardButtonUI>().size());
+    state.counters["cards"] =
+        static_cast<double>(game.engine->FindObjectsOfType<Tovanel::ILVO::UI::CardButtonUI>().size());
 }
 BENCHMARK(BM_LevelSelectionLayout);
 
@@ -106,11 +107,13 @@ void BM_BaselineEmptyTemplates(benchmark::State& state) {
     SelectionGame game;
     if (!game.screen) return state.SkipWithError("the level selection did not come up");
     auto& content = game.engine->Service<ContentDatabase>();
-    const Template empty{"bench", nlohmann::json{{"name", "Empty"}, {"components", nlohmann::json::array({{{"type", "RectTransform"}}})}}};
+    const Template empty{"bench", nlohmann::json{{"name", "Empty"},
+                                                 {"components", nlohmann::json::array({{{"type", "RectTransform"}}})}}};
     const int levels = Tovanel::Framework::PrefabManager::Instance()->NumberOfLevels();
     for (auto _ : state) {
         std::vector<GameObject*> made;
-        for (int i = 0; i < levels; ++i) made.push_back(content.Instantiate(empty, {}, Quat::Identity(), game.screen->cardsParent.Get()));
+        for (int i = 0; i < levels; ++i)
+            made.push_back(content.Instantiate(empty, {}, Quat::Identity(), game.screen->cardsParent.Get()));
         state.PauseTiming();
         for (GameObject* o : made) game.engine->DestroyImmediate(*o);
         game.engine->Step(1.0f / 60.0f);

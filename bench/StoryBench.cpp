@@ -19,11 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +52,8 @@ public:
         if (!engine->Scenes().LoadSceneNow(GameManagerView::kMainSceneName)->succeeded) return;
         if (!StepUntil([] { return Settled(GameState::START_MENU); })) return;
         GameManagerView::Instance()->ExternalStartLevel(1);
-        if (!StepUntil([] { return Settled(GameState::STORY_SCREEN) && GameManagerView::Instance()->LevelObject(); })) return;
+        if (!StepUntil([] { return Settled(GameState::STORY_SCREEN) && GameManagerView::Instance()->LevelObject(); }))
+            return;
         story = engine->FindObjectOfType<Tovanel::ILVO::StoryScreen>();
         if (!story) return;
         // A quick reveal, so that every frame measured has lines appearing or fading.

@@ -63,7 +63,9 @@ struct ControlCanvas {
     }
 };
 
-Vec2 HitPoint(int i) { return {40.0f + static_cast<float>((i * 97) % 1000), 1880.0f - static_cast<float>((i * 53) % 900)}; }
+Vec2 HitPoint(int i) {
+    return {40.0f + static_cast<float>((i * 97) % 1000), 1880.0f - static_cast<float>((i * 53) % 900)};
+}
 
 void BM_BaselineTransformWalk200(benchmark::State& state) {
     ControlCanvas canvas;

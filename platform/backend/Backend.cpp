@@ -5,7 +5,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlRenderDevice.h"
 
-
 namespace Platform {
 
 Backend::Backend(std::unique_ptr<Window> window, std::unique_ptr<RenderDevice> device,

@@ -25,7 +25,8 @@ std::optional<AnimatedProperty> PropertyByName(const std::string& n) {
     return it->second;
 }
 
-bool ReadKeyValue(const nlohmann::json& v, AnimatedProperty prop, AnimationKey& key, Reader& r, const std::string& ptr) {
+bool ReadKeyValue(const nlohmann::json& v, AnimatedProperty prop, AnimationKey& key, Reader& r,
+                  const std::string& ptr) {
     switch (prop) {
     case AnimatedProperty::Position:
     case AnimatedProperty::Scale:
@@ -74,7 +75,8 @@ bool ReadKeyValue(const nlohmann::json& v, AnimatedProperty prop, AnimationKey& 
     return false;
 }
 
-void ReadClip(const std::string& name, const nlohmann::json& j, AnimationClip& clip, Reader& r, const std::string& ptr) {
+void ReadClip(const std::string& name, const nlohmann::json& j, AnimationClip& clip, Reader& r,
+              const std::string& ptr) {
     clip.name = name;
     if (!j.is_object()) {
         r.Error(ptr, Expected("a clip object", j));
@@ -84,8 +86,10 @@ void ReadClip(const std::string& name, const nlohmann::json& j, AnimationClip& c
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string p = ptr + "/" + it.key();
         if (it.key() == "loop") {
-            if (it->is_boolean()) clip.loop = it->get<bool>();
-            else r.Error(p, Expected("true or false", *it));
+            if (it->is_boolean())
+                clip.loop = it->get<bool>();
+            else
+                r.Error(p, Expected("true or false", *it));
         } else if (it.key() == "length") {
             if (it->is_number() && it->get<float>() >= 0.0f) {
                 clip.length = it->get<float>();
@@ -107,8 +111,10 @@ void ReadClip(const std::string& name, const nlohmann::json& j, AnimationClip& c
                 }
                 AnimationTrack track;
                 if (tj.contains("path")) {
-                    if (tj["path"].is_string()) track.path = tj["path"].get<std::string>();
-                    else r.Error(tp + "/path", Expected("a child path", tj["path"]));
+                    if (tj["path"].is_string())
+                        track.path = tj["path"].get<std::string>();
+                    else
+                        r.Error(tp + "/path", Expected("a child path", tj["path"]));
                 }
                 auto prop = tj.contains("property") && tj["property"].is_string()
                                 ? PropertyByName(tj["property"].get<std::string>())
@@ -167,7 +173,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
     }
     std::map<std::string, int> clipIndex;
     if (j.contains("clips")) {
-        if (!j["clips"].is_object()) r.Error("/clips", Expected("an object of named clips", j["clips"]));
+        if (!j["clips"].is_object())
+            r.Error("/clips", Expected("an object of named clips", j["clips"]));
         else
             for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
                 AnimationClip clip;
@@ -193,11 +200,15 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                 if (it.key() == "clip") {
                     if (it->is_null()) continue;
                     auto ci = it->is_string() ? clipIndex.find(it->get<std::string>()) : clipIndex.end();
-                    if (ci == clipIndex.end()) r.Error(p + "/clip", "unknown clip " + it->dump());
-                    else state.clip = ci->second;
+                    if (ci == clipIndex.end())
+                        r.Error(p + "/clip", "unknown clip " + it->dump());
+                    else
+                        state.clip = ci->second;
                 } else if (it.key() == "next") {
-                    if (it->is_string()) state.next = it->get<std::string>();
-                    else r.Error(p + "/next", Expected("a state name", *it));
+                    if (it->is_string())
+                        state.next = it->get<std::string>();
+                    else
+                        r.Error(p + "/next", Expected("a state name", *it));
                 } else if (it.key() != "name") {
                     r.Error(p + "/" + it.key(), "unknown field \"" + it.key() + "\"");
                 }
@@ -206,7 +217,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
         }
         for (std::size_t i = 0; i < c->states_.size(); ++i) {
             const auto& next = c->states_[i].next;
-            if (!next.empty() && !c->FindState(next)) r.Error("/states/" + std::to_string(i) + "/next", "unknown state \"" + next + "\"");
+            if (!next.empty() && !c->FindState(next))
+                r.Error("/states/" + std::to_string(i) + "/next", "unknown state \"" + next + "\"");
         }
     }
     if (j.contains("defaultState")) {
@@ -220,7 +232,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
     }
     if (j.contains("transitions")) {
         const auto& ts = j["transitions"];
-        if (!ts.is_array()) r.Error("/transitions", Expected("an array of transitions", ts));
+        if (!ts.is_array())
+            r.Error("/transitions", Expected("an array of transitions", ts));
         else
             for (std::size_t i = 0; i < ts.size(); ++i) {
                 const auto& t = ts[i];
@@ -269,10 +282,10 @@ bool AnimatorController::HasTrigger(const std::string& trigger) const {
 }
 
 namespace {
-const AssetLoaderRegistration<AnimatorController> kControllerLoader(
-    [](ContentDatabase& db, const std::string& path, std::string& error) {
-        return AnimatorController::Load(db, path, error);
-    });
+const AssetLoaderRegistration<AnimatorController> kControllerLoader([](ContentDatabase& db, const std::string& path,
+                                                                       std::string& error) {
+    return AnimatorController::Load(db, path, error);
+});
 } // namespace
 
 } // namespace Platform

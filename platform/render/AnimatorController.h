@@ -43,7 +43,7 @@ struct AnimationClip {
 
 struct AnimatorState {
     std::string name;
-    int clip = -1;    // index into clips, -1: a state that changes nothing
+    int clip = -1; // index into clips, -1: a state that changes nothing
     std::string next; // entered when a non-looping clip has played to its end ("" stays)
 };
 

@@ -93,8 +93,8 @@ Vec3 Camera::ScreenToWorld(Vec3 screen, int screenWidth, int screenHeight) const
     if (px.width <= 0.0f || px.height <= 0.0f) return GetTransform().Position();
     float halfH = orthographicSize_;
     float halfW = halfH * px.width / px.height;
-    Vec3 local{((screen.x - px.x) / px.width * 2.0f - 1.0f) * halfW, ((screen.y - px.y) / px.height * 2.0f - 1.0f) * halfH,
-               0.0f};
+    Vec3 local{((screen.x - px.x) / px.width * 2.0f - 1.0f) * halfW,
+               ((screen.y - px.y) / px.height * 2.0f - 1.0f) * halfH, 0.0f};
     const Transform& t = GetTransform();
     Vec3 offset = Quat::AboutZ(t.EulerAngles().z) * local;
     Vec3 p = t.Position();

@@ -41,8 +41,8 @@ void DrawList::AddQuad(DrawSpace space, int group, int order, std::shared_ptr<co
 
 Vec2 DrawList::AddText(const TextRun& run) {
     if (!textCache_ || !run.font || run.text.empty()) return Vec2::Zero();
-    std::shared_ptr<const Image> image = textCache_->Rasterize(*run.font, run.pixelSize, run.text, run.alignment,
-                                                               run.wrapPixels);
+    std::shared_ptr<const Image> image =
+        textCache_->Rasterize(*run.font, run.pixelSize, run.text, run.alignment, run.wrapPixels);
     if (!image) return Vec2::Zero();
     float w = image->Width() * run.unitsPerPixel;
     float h = image->Height() * run.unitsPerPixel;

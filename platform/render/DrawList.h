@@ -57,7 +57,17 @@ struct DrawItem {
 enum class TextAlignment { Left, Center, Right };
 
 /// Which point of a text block sits at its placement origin.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// A run of UTF-8 text, lines split at '\n', rasterised at pixelSize and placed so that one
 /// raster pixel spans `unitsPerPixel` along the placement's axes.

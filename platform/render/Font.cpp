@@ -147,8 +147,8 @@ std::shared_ptr<Image> Font::Render(int pixelSize, const std::string& text, Text
     SDL_LockSurface(rgba);
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&image->MutablePixels()[y * rowBytes], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    rowBytes);
+        std::memcpy(&image->MutablePixels()[y * rowBytes],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -156,8 +156,9 @@ std::shared_ptr<Image> Font::Render(int pixelSize, const std::string& text, Text
 }
 
 namespace {
-const AssetLoaderRegistration<Font> kFontLoader(
-    [](ContentDatabase& db, const std::string& path, std::string& error) { return Font::Load(db, path, error); });
+const AssetLoaderRegistration<Font> kFontLoader([](ContentDatabase& db, const std::string& path, std::string& error) {
+    return Font::Load(db, path, error);
+});
 } // namespace
 
 } // namespace Platform

@@ -140,8 +140,8 @@ void FrameRenderer::DrawItems(RenderDevice& device, std::size_t begin, std::size
     bool haveBatch = false;
     auto flush = [&] {
         if (!vertices_.empty() && hidden) {
-            device.PrepareTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()),
-                                    indices_.data(), static_cast<int>(indices_.size()));
+            device.PrepareTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                                    static_cast<int>(indices_.size()));
         } else if (!vertices_.empty()) {
             device.SetClip(batchClip);
             device.DrawTriangles(batchTexture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),

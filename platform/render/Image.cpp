@@ -65,9 +65,9 @@ bool SavePng(const Image& image, const std::filesystem::path& file, std::string&
         error = file.string() + ": nothing to write (empty picture)";
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()),
-                                                              image.Width(), image.Height(), 32, image.Width() * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()), image.Width(),
+                                           image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = file.string() + ": cannot prepare the picture (" + SDL_GetError() + ")";
         return false;

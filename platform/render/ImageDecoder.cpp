@@ -112,8 +112,7 @@ void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t gen
 bool ImageDecoder::IsReady(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     auto it = prefetched_.find(file.string());
-    return it == prefetched_.end() ||
-           it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return it == prefetched_.end() || it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void ImageDecoder::Wait(const std::filesystem::path& file) {

@@ -58,8 +58,10 @@ std::shared_ptr<Material> Material::Load(ContentDatabase& db, const std::string&
 }
 
 namespace {
-const AssetLoaderRegistration<Material> kMaterialLoader(
-    [](ContentDatabase& db, const std::string& path, std::string& error) { return Material::Load(db, path, error); });
+const AssetLoaderRegistration<Material> kMaterialLoader([](ContentDatabase& db, const std::string& path,
+                                                           std::string& error) {
+    return Material::Load(db, path, error);
+});
 } // namespace
 
 } // namespace Platform

@@ -34,7 +34,8 @@ public:
     /// An independent copy.
     [[nodiscard]] std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
     /// Loads a content material; nullptr and "file: /pointer: what" on error.
-    [[nodiscard]] static std::shared_ptr<Material> Load(ContentDatabase& db, const std::string& path, std::string& error);
+    [[nodiscard]] static std::shared_ptr<Material> Load(ContentDatabase& db, const std::string& path,
+                                                        std::string& error);
 
 private:
     std::string name_;

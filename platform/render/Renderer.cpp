@@ -13,7 +13,8 @@ struct RendererFieldAccess {
     static void ReadSortingLayerId(Renderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr);
 };
 
-void RendererFieldAccess::ReadSortingLayer(Renderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+void RendererFieldAccess::ReadSortingLayer(Renderer& r, const nlohmann::json& j, BindContext& ctx,
+                                           const std::string& ptr) {
     if (!j.is_string()) {
         ctx.Error(ptr, Expected("a sorting layer name", j));
         return;
@@ -29,7 +30,8 @@ void RendererFieldAccess::ReadSortingLayer(Renderer& r, const nlohmann::json& j,
     r.sortingLayerId_ = layer->id;
 }
 
-void RendererFieldAccess::ReadSortingLayerId(Renderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+void RendererFieldAccess::ReadSortingLayerId(Renderer& r, const nlohmann::json& j, BindContext& ctx,
+                                             const std::string& ptr) {
     if (!j.is_number_integer()) {
         ctx.Error(ptr, Expected("a sorting layer identifier", j));
         return;

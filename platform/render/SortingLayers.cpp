@@ -26,8 +26,8 @@ std::vector<SortingLayer> SortingLayers::Parse(const nlohmann::json& project, st
                 SortingLayer layer;
                 layer.name = e["name"].get<std::string>();
                 layer.id = e["id"].get<int>();
-                layer.rank = e.contains("rank") && e["rank"].is_number_integer() ? e["rank"].get<int>()
-                                                                                 : static_cast<int>(i);
+                layer.rank =
+                    e.contains("rank") && e["rank"].is_number_integer() ? e["rank"].get<int>() : static_cast<int>(i);
                 bool duplicate = false;
                 for (const auto& l : out) duplicate = duplicate || l.name == layer.name || l.id == layer.id;
                 if (duplicate) {

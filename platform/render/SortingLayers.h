@@ -37,7 +37,8 @@ public:
     void Set(std::vector<SortingLayer> layers);
     /// Reads layers from a project JSON object; every problem is appended to errors as
     /// "/sortingLayers/<i>: what is wrong".
-    [[nodiscard]] static std::vector<SortingLayer> Parse(const nlohmann::json& project, std::vector<std::string>& errors);
+    [[nodiscard]] static std::vector<SortingLayer> Parse(const nlohmann::json& project,
+                                                         std::vector<std::string>& errors);
 
 private:
     void EnsureLoaded();

@@ -45,7 +45,8 @@ void Sprite::ReleasePixels() const {
 
 std::string Sprite::ThumbnailPathOf(const std::string& picturePath) {
     constexpr std::string_view kPng = ".png";
-    if (picturePath.size() < kPng.size() || picturePath.compare(picturePath.size() - kPng.size(), kPng.size(), kPng) != 0) {
+    if (picturePath.size() < kPng.size() ||
+        picturePath.compare(picturePath.size() - kPng.size(), kPng.size(), kPng) != 0) {
         return picturePath + ".thumb.png";
     }
     return picturePath.substr(0, picturePath.size() - kPng.size()) + ".thumb.png";
@@ -122,8 +123,8 @@ std::shared_ptr<Sprite> Sprite::Load(ContentDatabase& db, const std::string& pat
 }
 
 namespace {
-const AssetLoaderRegistration<Sprite> kSpriteLoader(
-    [](ContentDatabase& db, const std::string& path, std::string& error) { return Sprite::Load(db, path, error); });
+const AssetLoaderRegistration<Sprite> kSpriteLoader([](ContentDatabase& db, const std::string& path,
+                                                       std::string& error) { return Sprite::Load(db, path, error); });
 } // namespace
 
 } // namespace Platform

@@ -53,10 +53,11 @@ void TranslateCommon(const SDL_Event& e, Input& input, int w, int h) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const TouchAction action = e.type == SDL_FINGERDOWN   ? TouchAction::Down
+        const TouchAction action = e.type == SDL_FINGERDOWN ? TouchAction::Down
                                    : e.type == SDL_FINGERUP ? TouchAction::Up
                                                             : TouchAction::Move;
-        input.OnTouch(action, static_cast<std::int64_t>(e.tfinger.fingerId), FingerPixels(e.tfinger.x, e.tfinger.y, w, h));
+        input.OnTouch(action, static_cast<std::int64_t>(e.tfinger.fingerId),
+                      FingerPixels(e.tfinger.x, e.tfinger.y, w, h));
         break;
     }
     case SDL_MOUSEMOTION:
@@ -75,9 +76,7 @@ void TranslateCommon(const SDL_Event& e, Input& input, int w, int h) {
                             MousePixels(e.button.windowID, e.button.x, e.button.y, w, h));
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        input.OnKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
-        break;
+    case SDL_KEYUP: input.OnKey(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0); break;
     case SDL_TEXTINPUT: input.OnText(e.text.text); break;
     case SDL_WINDOWEVENT:
         // Fingers on a window that lost focus never report their lift.

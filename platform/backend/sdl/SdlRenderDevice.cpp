@@ -12,7 +12,8 @@ namespace {
 Uint8 Byte(float c) { return Rgba::ToByte(c); }
 } // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -32,7 +33,8 @@ std::string SdlRenderDevice::DriverDescription() const {
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool vsync, std::string& error) {
-    Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    Uint32 flags =
+        static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     // Some machines (virtual displays, CI) have no accelerated renderer; the software one works.
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -133,8 +135,8 @@ void SdlRenderDevice::SetClip(const std::optional<Rect>& px) {
 SDL_Texture* SdlRenderDevice::TextureFor(const std::shared_ptr<const Image>& image) {
     auto it = textures_.find(image->Id());
     if (it != textures_.end()) return it->second.texture;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->Width(),
-                                       image->Height());
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->Width(), image->Height());
     if (!t) {
         Log::Error(std::string("Cannot create a texture (") + SDL_GetError() + ")");
         textures_[image->Id()].image = image;
@@ -194,7 +196,8 @@ std::optional<SdlRenderDevice::CopyPlan> PlanQuadCopy(int textureWidth, int text
     const double angle = std::atan2(dirY, dirX) * 180.0 / 3.14159265358979323846;
     const float uc = (uMin + uMax) * 0.5f - q[0].tex_coord.x, vc = (vMin + vMax) * 0.5f - q[0].tex_coord.y;
     const float cx = q[0].position.x + eux * uc + evx * vc, cy = q[0].position.y + euy * uc + evy * vc;
-    SDL_Rect src{static_cast<int>(std::lround(uMin * textureWidth)), static_cast<int>(std::lround(vMin * textureHeight)),
+    SDL_Rect src{static_cast<int>(std::lround(uMin * textureWidth)),
+                 static_cast<int>(std::lround(vMin * textureHeight)),
                  static_cast<int>(std::lround((uMax - uMin) * textureWidth)),
                  static_cast<int>(std::lround((vMax - vMin) * textureHeight))};
     SdlRenderDevice::CopyPlan plan;
@@ -294,7 +297,7 @@ bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, SDL_Te
 }
 
 const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedTextureFor(const Image& image, SDL_Texture* texture,
-                                                                    const CopyPlan& plan) {
+                                                                     const CopyPlan& plan) {
     auto it = textures_.find(image.Id());
     if (it == textures_.end()) return nullptr;
     CachedTexture& cached = it->second;
@@ -316,7 +319,8 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedTextureFor(const Image
     // Only a form that holds: an animated scale or turn would make a new texture every frame.
     constexpr std::uint64_t kSteadyFrames = 1;
     constexpr int kPreparedPerFrame = 2; // spread over frames when a new scene shows many at once
-    auto wanted = std::find_if(cached.wanted.begin(), cached.wanted.end(), [&](const Wanted& w) { return w.key == key; });
+    auto wanted =
+        std::find_if(cached.wanted.begin(), cached.wanted.end(), [&](const Wanted& w) { return w.key == key; });
     if (wanted == cached.wanted.end()) {
         cached.wanted.push_back({key, frame_, frame_});
         return nullptr;
@@ -328,15 +332,16 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedTextureFor(const Image
     Prepared prepared;
     prepared.key = key;
     if (upright) {
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()),
-                                                               image.Width(), image.Height(), 32, image.Width() * 4,
-                                                               SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()), image.Width(),
+                                               image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_RGBA32);
         bool ok = from && to;
         if (ok && (key.width != image.Width() || key.height != image.Height())) {
             ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
         } else if (ok) {
-            ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+            ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
+                 SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
         }
         if (ok && key.tint != 0xFFFFFF) {
             const int r = plan.color.r, g = plan.color.g, b = plan.color.b;

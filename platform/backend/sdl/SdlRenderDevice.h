@@ -42,16 +42,16 @@ public:
     [[nodiscard]] std::string DriverDescription() const;
     /// What the last frame asked of the renderer (benchmarks show where a frame's time goes).
     struct FrameStats {
-        int copies = 0;           // rectangles drawn as exact texture copies
-        double copiedPixels = 0;  // their area on the output
-        int triangles = 0;        // triangles left to the geometry rasteriser
+        int copies = 0; // rectangles drawn as exact texture copies
+        double copiedPixels = 0; // their area on the output
+        int triangles = 0; // triangles left to the geometry rasteriser
         int fills = 0;
-        double turnedPixels = 0;    // of copies turned or mirrored (the slowest kind in software)
-        double tintedPixels = 0;    // of copies with a colour or alpha other than plain white
-        double scaledPixels = 0;    // of copies not at the picture's own size
-        int texturesMade = 0;       // textures made from pictures during the frame
+        double turnedPixels = 0; // of copies turned or mirrored (the slowest kind in software)
+        double tintedPixels = 0; // of copies with a colour or alpha other than plain white
+        double scaledPixels = 0; // of copies not at the picture's own size
+        int texturesMade = 0; // textures made from pictures during the frame
         double texturePixels = 0;
-        int preparedCopies = 0;     // copies drawn from a picture prepared in their form
+        int preparedCopies = 0; // copies drawn from a picture prepared in their form
     };
     [[nodiscard]] const FrameStats& LastFrameStats() const { return stats_; }
     /// Textures currently cached.

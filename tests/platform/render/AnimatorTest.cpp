@@ -1,5 +1,6 @@
-#include "platform/engine/Engine.h"
 #include "platform/render/Animator.h"
+
+#include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/LogCapture.h"
 
@@ -96,11 +97,10 @@ TEST(AnimatorTest, ControllerErrorsNameTheirPlace) {
     ContentReport report;
     EXPECT_EQ(AnimatorController::Parse(nlohmann::json::parse(broken), "anim.json", report), nullptr);
     const std::string text = report.Text();
-    for (const char* expected : {"anim.json: /states/0/clip: unknown clip \"missing\"",
-                                 "anim.json: /states/1/next: unknown state \"C\"",
-                                 "anim.json: /transitions/0/to: unknown state \"Z\"",
-                                 "anim.json: /clips/c/tracks/0/property:",
-                                 "anim.json: /clips/c/tracks/1/keys/1/0: key times must not decrease"}) {
+    for (const char* expected :
+         {"anim.json: /states/0/clip: unknown clip \"missing\"", "anim.json: /states/1/next: unknown state \"C\"",
+          "anim.json: /transitions/0/to: unknown state \"Z\"", "anim.json: /clips/c/tracks/0/property:",
+          "anim.json: /clips/c/tracks/1/keys/1/0: key times must not decrease"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin:\n" << text;
     }
 }

@@ -1,5 +1,6 @@
-#include "platform/engine/Engine.h"
 #include "platform/render/ParticleSystem.h"
+
+#include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <unistd.h>
 
 namespace Platform {
@@ -71,7 +70,8 @@ TEST(RenderOutputTest, AWindowSaysWhichRenderDriverItGot) {
     auto backend = CreateBackend(options, error);
     if (!backend) GTEST_SKIP() << "no window can be opened here: " << error;
     const auto lines = log.Messages(LogType::Info);
-    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Render driver: "); });
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Render driver: "); });
     ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
     EXPECT_TRUE(line->find("accelerated") != std::string::npos || line->find("software") != std::string::npos) << *line;
 }
@@ -166,7 +166,8 @@ protected:
             for (int x = 0; x < direct.Width(); ++x) {
                 const Rgba a = direct.PixelAt(x, y), b = prepared.PixelAt(x, y);
                 drawn += std::fabs(a.r - 0.2f) > 0.02f || std::fabs(a.b - 0.2f) > 0.02f;
-                differing += std::fabs(a.r - b.r) > 0.06f || std::fabs(a.g - b.g) > 0.06f || std::fabs(a.b - b.b) > 0.06f;
+                differing +=
+                    std::fabs(a.r - b.r) > 0.06f || std::fabs(a.g - b.g) > 0.06f || std::fabs(a.b - b.b) > 0.06f;
             }
         }
         EXPECT_GT(drawn, 3000) << "the pictures are on the frame";
@@ -193,7 +194,8 @@ TEST_F(PreparedPictures, DrawnTheSameWayFrameAfterFrameTheyKeepTheirPixels) {
 class Cover final : public DrawSource {
 public:
     void SubmitDraws(DrawList& list) override {
-        if (alpha > 0.0f) list.AddQuad(DrawSpace::Screen, 0, 0, nullptr, Affine2{}, Rect{0, 0, 216, 384}, {0.9f, 0.1f, 0.1f, alpha});
+        if (alpha > 0.0f)
+            list.AddQuad(DrawSpace::Screen, 0, 0, nullptr, Affine2{}, Rect{0, 0, 216, 384}, {0.9f, 0.1f, 0.1f, alpha});
     }
     float alpha = 1.0f;
 };

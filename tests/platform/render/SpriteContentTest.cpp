@@ -87,8 +87,9 @@ TEST_F(SpriteContentTest, SceneWithAMissingSpriteStillLoadsAndDrawsNothing) {
     EXPECT_EQ(ok->SortingOrder(), 3);
     EXPECT_TRUE(ok->FlipX());
     EXPECT_FALSE(engine.Find("Lost")->GetComponent<SpriteRenderer>()->GetSprite());
-    EXPECT_TRUE(log.Contains("scenes/Pictures.json: /children/1/components/0/sprite: sprites/broken.png: not a readable PNG",
-                             LogType::Error))
+    EXPECT_TRUE(
+        log.Contains("scenes/Pictures.json: /children/1/components/0/sprite: sprites/broken.png: not a readable PNG",
+                     LogType::Error))
         << ::testing::PrintToString(log.Messages());
 }
 
@@ -97,8 +98,7 @@ TEST_F(SpriteContentTest, UnknownSortingLayerIsAContentError) {
         {"name": "A", "components": [{"type": "SpriteRenderer", "sortingLayer": "Foreground"}]}]})");
     auto load = engine.Scenes().LoadSceneNow("Layers");
     EXPECT_FALSE(load->succeeded);
-    EXPECT_NE(load->error.find("/components/0/sortingLayer: unknown sorting layer \"Foreground\""),
-              std::string::npos)
+    EXPECT_NE(load->error.find("/components/0/sortingLayer: unknown sorting layer \"Foreground\""), std::string::npos)
         << load->error;
 }
 
