@@ -48,7 +48,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--frames") {
             const std::string* v = value("a number of frames");
             int n = 0;
-            if (v && !ParseNumber(*v, n, 1, std::numeric_limits<int>::max())) r.error = "--frames needs a positive number, got \"" + *v + "\"";
+            if (v && !ParseNumber(*v, n, 1, std::numeric_limits<int>::max()))
+                r.error = "--frames needs a positive number, got \"" + *v + "\"";
             if (v && r.error.empty()) o.frames = n;
         } else if (flag == "--level") {
             const std::string* v = value("a level index");

@@ -10,15 +10,15 @@ namespace Ilvo::App {
 /// What the player or a script asked for on the command line.
 struct CommandLine {
     bool headless = false;
-    std::optional<int> frames;               // stop after this many frames
-    std::optional<std::string> scene;        // start in this scene instead of the boot scene
-    std::optional<std::string> dataDir;      // persistent data folder
-    std::optional<std::uint32_t> seed;       // shared random generator seed
-    std::optional<std::string> replayFile;   // touches and keys to play back
-    std::optional<std::string> screenshot;   // PNG written after the last frame
+    std::optional<int> frames; // stop after this many frames
+    std::optional<std::string> scene; // start in this scene instead of the boot scene
+    std::optional<std::string> dataDir; // persistent data folder
+    std::optional<std::uint32_t> seed; // shared random generator seed
+    std::optional<std::string> replayFile; // touches and keys to play back
+    std::optional<std::string> screenshot; // PNG written after the last frame
     std::optional<std::pair<int, int>> window; // window size in pixels
-    std::optional<int> level;                // start the level with this index
-    bool continueGame = false;               // continue as the menu's play button does
+    std::optional<int> level; // start the level with this index
+    bool continueGame = false; // continue as the menu's play button does
     bool help = false;
 };
 

@@ -1,10 +1,10 @@
 #include "app/GameApp.h"
 
+#include "game/puzzle/PuzzleMotion.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
-
-#include "game/puzzle/PuzzleMotion.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
@@ -97,9 +97,10 @@ int StartRequestedLevel(Platform::Engine& engine, const CommandLine& options, bo
     if (!options.level && !options.continueGame) return 0;
     bool menuReady = false;
     int key = 0;
-    GameStateManagerView::OnGameStateChanged.Add(&key, [&](const void*, const Tovanel::Framework::GameStateEventArgs& e) {
-        if (e.Value() == GameState::START_MENU && e.Value2() == StateLoop::IN_STATE) menuReady = true;
-    });
+    GameStateManagerView::OnGameStateChanged.Add(
+        &key, [&](const void*, const Tovanel::Framework::GameStateEventArgs& e) {
+            if (e.Value() == GameState::START_MENU && e.Value2() == StateLoop::IN_STATE) menuReady = true;
+        });
     StepUntil(engine, [&] { return menuReady; });
     GameStateManagerView::OnGameStateChanged.Remove(&key);
     GameManagerView* manager = GameManagerView::Instance();
@@ -172,7 +173,7 @@ int RunGame(const CommandLine& options) {
     engine.Service<Platform::PlatformServices>().Configure(config);
     if (options.seed) engine.GetRandom().Seed(*options.seed);
     (void)engine.Service<Platform::AudioSystem>().Open(headless ? Platform::AudioBackend::Headless
-                                                                 : Platform::AudioBackend::Sdl);
+                                                                : Platform::AudioBackend::Sdl);
 
     auto& content = engine.Service<Platform::ContentDatabase>();
     content.SetRoot(config.contentDir);

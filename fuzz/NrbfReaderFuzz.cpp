@@ -27,15 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Platform::NrbfReadResult result = Platform::ReadNrbfProgress(bytes, Names());
     if (!result) {
-        if (result.error.empty())
-            std::abort();
+        if (result.error.empty()) std::abort();
         return 0;
     }
-    if (result.endOffset > size)
-        std::abort();
+    if (result.endOffset > size) std::abort();
     std::string written = Platform::WriteNrbfProgress(*result.record, Names());
     Platform::NrbfReadResult again = Platform::ReadNrbfProgress(written, Names());
-    if (!again || *again.record != *result.record || again.endOffset != written.size())
-        std::abort();
+    if (!again || *again.record != *result.record || again.endOffset != written.size()) std::abort();
     return 0;
 }

@@ -39,8 +39,8 @@ void CheckLocalizationTable(const std::filesystem::path& root, Platform::Content
         report.Add("Localization.csv", "", "missing file");
         return;
     }
-    const std::uint64_t listener = Platform::Log::AddListener(
-        [&report](const std::string& message, const std::string&, Platform::LogType type) {
+    const std::uint64_t listener =
+        Platform::Log::AddListener([&report](const std::string& message, const std::string&, Platform::LogType type) {
             if (type != Platform::LogType::Info) report.AddFormatted("Localization.csv: " + message);
         });
     Tovanel::Framework::CSVReader reader;
@@ -49,7 +49,8 @@ void CheckLocalizationTable(const std::filesystem::path& root, Platform::Content
 }
 
 // Every level of the catalogue must be playable whole: scene, card, artist, music and texts.
-void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::path& root, Platform::ContentReport& report) {
+void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::path& root,
+                         Platform::ContentReport& report) {
     const std::string path = "assets/AllLevels.json";
     if (!std::filesystem::is_regular_file(root / path)) return;
     std::string error;

@@ -108,7 +108,7 @@ private:
     struct Meta {
         const void* id;
         std::uint64_t removedAt; // 0 while subscribed
-        bool owned;              // the target is one of owned_
+        bool owned; // the target is one of owned_
     };
     struct RaiseScope {
         explicit RaiseScope(Event& e) : event(e) { ++event.depth_; }

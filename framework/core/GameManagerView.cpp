@@ -194,7 +194,8 @@ Platform::Routine GameManagerView::LoadScene(std::string sceneName, bool isLevel
     }
     Platform::Log::Info("Scene loaded: " + sceneName);
     gameStateManager->EndPreState();
-    if (currentLevel && musicManager) musicManager->StartLevelAudio(currentLevel->LevelMusic(), currentLevel->LevelVocals());
+    if (currentLevel && musicManager)
+        musicManager->StartLevelAudio(currentLevel->LevelMusic(), currentLevel->LevelVocals());
     if (OnStartLoading.HasHandlers()) OnStartLoading.Raise(false);
     if (loadSerial == serial) levelLoadCoroutine = {};
 }

@@ -16,13 +16,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Tovanel::Framework {
-
 
 /// The scene component that owns the game: it starts the game-state machine and the
 /// long-lived services, chooses the level to play, loads level scenes while the state waits,
@@ -71,8 +70,8 @@ public:
     template <class T>
     [[nodiscard]] T* Service() const {
         static_assert(std::is_base_of_v<GameService, T>, "the game manager's services derive from GameService");
-        for (const GameService* service : {localizationManager.get(), inputManager.get(), particleSysManager.get(),
-                                           aspectManager.get()}) {
+        for (const GameService* service :
+             {localizationManager.get(), inputManager.get(), particleSysManager.get(), aspectManager.get()}) {
             if (auto* typed = dynamic_cast<T*>(const_cast<GameService*>(service))) return typed;
         }
         return nullptr;

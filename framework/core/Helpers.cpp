@@ -16,6 +16,8 @@ void Helpers::SetPlayerPrefsBool(std::string_view key, bool value) {
     Platform::Services().Preferences().SetInt(key, value ? 1 : 0);
 }
 
-bool Helpers::GetPlayerPrefsBool(std::string_view key) { return Platform::Services().Preferences().GetInt(key, 0) == 1; }
+bool Helpers::GetPlayerPrefsBool(std::string_view key) {
+    return Platform::Services().Preferences().GetInt(key, 0) == 1;
+}
 
 } // namespace Tovanel::Framework

@@ -15,7 +15,9 @@ MonoListener::~MonoListener() {
     ForgetAll(this);
 }
 
-void MonoListener::RegisterUpdate() { Subscribe<&MonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce); }
+void MonoListener::RegisterUpdate() {
+    Subscribe<&MonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce);
+}
 void MonoListener::RegisterFixedUpdate() {
     Subscribe<&MonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate, kOnlyOnce);
 }
@@ -23,14 +25,17 @@ void MonoListener::RegisterLateUpdate() {
     Subscribe<&MonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate, kOnlyOnce);
 }
 void MonoListener::RegisterGameState() {
-    Subscribe<&MonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState, kOnlyOnce);
+    Subscribe<&MonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState,
+                                                 kOnlyOnce);
 }
 
 void MonoListener::UnregisterUpdate() { Unsubscribe<&MonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate); }
 void MonoListener::UnregisterFixedUpdate() {
     Unsubscribe<&MonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate);
 }
-void MonoListener::UnregisterLateUpdate() { Unsubscribe<&MonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate); }
+void MonoListener::UnregisterLateUpdate() {
+    Unsubscribe<&MonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate);
+}
 void MonoListener::UnregisterGameState() {
     Unsubscribe<&MonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState);
 }

@@ -15,7 +15,9 @@ NonMonoListener::~NonMonoListener() {
     ForgetAll(this);
 }
 
-void NonMonoListener::RegisterUpdate() { Subscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce); }
+void NonMonoListener::RegisterUpdate() {
+    Subscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate, kOnlyOnce);
+}
 void NonMonoListener::RegisterFixedUpdate() {
     Subscribe<&NonMonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate, kOnlyOnce);
 }
@@ -23,14 +25,19 @@ void NonMonoListener::RegisterLateUpdate() {
     Subscribe<&NonMonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate, kOnlyOnce);
 }
 void NonMonoListener::RegisterGameState() {
-    Subscribe<&NonMonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState, kOnlyOnce);
+    Subscribe<&NonMonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState,
+                                                    kOnlyOnce);
 }
 
-void NonMonoListener::UnregisterUpdate() { Unsubscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate); }
+void NonMonoListener::UnregisterUpdate() {
+    Unsubscribe<&NonMonoListener::OnUpdate>(TimeMaster::OnUpdate, this, onUpdate);
+}
 void NonMonoListener::UnregisterFixedUpdate() {
     Unsubscribe<&NonMonoListener::OnFixedUpdate>(TimeMaster::OnFixedUpdate, this, onFixedUpdate);
 }
-void NonMonoListener::UnregisterLateUpdate() { Unsubscribe<&NonMonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate); }
+void NonMonoListener::UnregisterLateUpdate() {
+    Unsubscribe<&NonMonoListener::OnLateUpdate>(TimeMaster::OnLateUpdate, this, onLateUpdate);
+}
 void NonMonoListener::UnregisterGameState() {
     Unsubscribe<&NonMonoListener::OnGameStateChanged>(GameStateManagerView::OnGameStateChanged, this, onGameState);
 }

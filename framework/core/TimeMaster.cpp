@@ -51,7 +51,8 @@ Platform::RoutineHandle TimeMaster::RunCoroutine(Platform::Routine routine) { re
 
 Platform::RoutineHandle TimeMaster::RunCoroutine(Platform::Routine routine, std::function<void()> callback) {
     auto startReturned = std::make_shared<bool>(false);
-    Platform::RoutineHandle handle = StartRoutine(WaitForCoroutine(std::move(routine), std::move(callback), startReturned));
+    Platform::RoutineHandle handle =
+        StartRoutine(WaitForCoroutine(std::move(routine), std::move(callback), startReturned));
     *startReturned = true;
     return handle;
 }

@@ -166,10 +166,12 @@ bool CSVReader::LoadDecoded(std::string_view bytes, std::string_view sourceName)
 
 std::string CSVReader::DecodeText(std::string_view bytes, int& badLine) {
     badLine = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         return DecodeUtf16(bytes.substr(2), false, badLine);
     }
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+        static_cast<unsigned char>(bytes[1]) == 0xFF) {
         return DecodeUtf16(bytes.substr(2), true, badLine);
     }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -225,7 +227,7 @@ void CSVReader::Parse(std::string_view text) {
     bool insideQuotes = false;
     std::size_t quoteAt = 0; // where the quoted part of the current cell opened
     int quoteLine = 0;
-    int textLine = 1;   // 1-based line of the character being read
+    int textLine = 1; // 1-based line of the character being read
     int recordLine = 1; // line on which the current table line started
     const std::size_t count = text.size();
 
@@ -325,9 +327,9 @@ void CSVReader::EndLine(std::vector<std::string_view>& fields, int lineNumber) {
         copiedColumns_.assign(names_.size(), std::nullopt);
     } else {
         if (fields.size() > fieldTargets_.size()) {
-            Platform::Log::Warning(fmt::format(
-                "CSV '{}': line {} has {} fields but the header has {}; the extra fields are dropped", sourceName_,
-                lineNumber, fields.size(), fieldTargets_.size()));
+            Platform::Log::Warning(
+                fmt::format("CSV '{}': line {} has {} fields but the header has {}; the extra fields are dropped",
+                            sourceName_, lineNumber, fields.size(), fieldTargets_.size()));
         }
         const std::size_t rowStart = cells_.size();
         cells_.resize(rowStart + names_.size());
@@ -344,9 +346,7 @@ void CSVReader::EndLine(std::vector<std::string_view>& fields, int lineNumber) {
     ++lineCounter_;
 }
 
-int CSVReader::Length() const {
-    return columnLengths_.empty() ? 0 : columnLengths_.front();
-}
+int CSVReader::Length() const { return columnLengths_.empty() ? 0 : columnLengths_.front(); }
 
 int CSVReader::ColumnIndex(std::string_view name) const {
     const auto it = nameIndex_.find(name);
@@ -379,7 +379,8 @@ const std::string_view* CSVReader::GetCell(int row, int columnIndex) const {
         static_cast<std::size_t>(columnIndex) >= names_.size()) {
         return nullptr;
     }
-    const std::string_view& cell = cells_[static_cast<std::size_t>(row) * names_.size() + static_cast<std::size_t>(columnIndex)];
+    const std::string_view& cell =
+        cells_[static_cast<std::size_t>(row) * names_.size() + static_cast<std::size_t>(columnIndex)];
     return cell.data() != nullptr ? &cell : nullptr;
 }
 

@@ -40,8 +40,8 @@ namespace {
 // character of each Chinese form, a Latin letter for the rest.
 char32_t SampleCharacter(FontSetKind kind) {
     switch (kind) {
-    case FontSetKind::Japanese: return U'\u3042';           // hiragana a
-    case FontSetKind::SimplifiedChinese: return U'\u8FD9';  // "this", simplified form
+    case FontSetKind::Japanese: return U'\u3042'; // hiragana a
+    case FontSetKind::SimplifiedChinese: return U'\u8FD9'; // "this", simplified form
     case FontSetKind::TraditionalChinese: return U'\u9019'; // "this", traditional form
     case FontSetKind::Latin: break;
     }
@@ -57,17 +57,10 @@ bool Draws(const std::shared_ptr<FontSet>& set, char32_t character) {
 const std::shared_ptr<FontSet>& FontManager::GetSet(FontSetKind kind) const {
     const std::shared_ptr<FontSet>* wanted = &latinSet;
     switch (kind) {
-    case FontSetKind::Latin:
-        break;
-    case FontSetKind::Japanese:
-        wanted = &japaneseSet;
-        break;
-    case FontSetKind::SimplifiedChinese:
-        wanted = &simpChineseSet;
-        break;
-    case FontSetKind::TraditionalChinese:
-        wanted = &tradChineseSet;
-        break;
+    case FontSetKind::Latin: break;
+    case FontSetKind::Japanese: wanted = &japaneseSet; break;
+    case FontSetKind::SimplifiedChinese: wanted = &simpChineseSet; break;
+    case FontSetKind::TraditionalChinese: wanted = &tradChineseSet; break;
     }
     if (*wanted && (*wanted)->IsComplete()) return *wanted;
     // A set whose font file is missing was reported when it loaded. Its texts go to another set
@@ -85,7 +78,8 @@ std::shared_ptr<FontManager> FontManager::FromRegistry() {
         return fonts;
     }
     std::string error;
-    auto fonts = Platform::Engine::Current().Service<Platform::ContentDatabase>().Load<FontManager>(kDefaultAsset, error);
+    auto fonts =
+        Platform::Engine::Current().Service<Platform::ContentDatabase>().Load<FontManager>(kDefaultAsset, error);
     if (!fonts) {
         Platform::Log::Error("FontManager: no font manager in the registry and none at " + std::string(kDefaultAsset) +
                              " (" + error + "); localised texts keep their fonts");

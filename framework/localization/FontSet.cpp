@@ -64,10 +64,8 @@ std::shared_ptr<Platform::Font> ReadFont(const nlohmann::json& j, Platform::Bind
 } // namespace
 
 void FontSet::Describe(Platform::Fields<FontSet>& f) {
-    f.Custom("regularFont",
-             [](FontSet& set, const nlohmann::json& j, Platform::BindContext& ctx, const std::string& ptr) {
-                 set.regularFont = ReadFont(j, ctx, ptr);
-             })
+    f.Custom("regularFont", [](FontSet& set, const nlohmann::json& j, Platform::BindContext& ctx,
+                               const std::string& ptr) { set.regularFont = ReadFont(j, ctx, ptr); })
         .Custom("boldFont", [](FontSet& set, const nlohmann::json& j, Platform::BindContext& ctx,
                                const std::string& ptr) { set.boldFont = ReadFont(j, ctx, ptr); });
 }

@@ -22,9 +22,7 @@ constexpr std::array kRows{
 
 } // namespace
 
-std::span<const LanguageRow> LanguageTable() {
-    return kRows;
-}
+std::span<const LanguageRow> LanguageTable() { return kRows; }
 
 const LanguageRow* FindLanguageByCode(std::string_view code) {
     for (const LanguageRow& row : kRows) {

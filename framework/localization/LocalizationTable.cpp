@@ -1,6 +1,7 @@
 #include "framework/localization/LocalizationTable.h"
 
 #include "framework/localization/LanguageTable.h"
+
 #include "platform/services/Log.h"
 
 #include <fmt/format.h>
@@ -45,9 +46,9 @@ LocalizationContainer LocalizationTable::AddKeysToLanguage(std::string_view lang
             continue;
         }
         if (!container.AddKey(std::string(*key), std::string(*text))) {
-            Platform::Log::Warning(fmt::format(
-                "Localization table '{}': key '{}' appears again in column {} at line {}; the first translation is kept",
-                reader.SourceName(), *key, languageName, reader.LineOfRow(r)));
+            Platform::Log::Warning(fmt::format("Localization table '{}': key '{}' appears again in column {} at line "
+                                               "{}; the first translation is kept",
+                                               reader.SourceName(), *key, languageName, reader.LineOfRow(r)));
         }
     }
     return container;

@@ -2,6 +2,7 @@
 
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/LocalizationContainer.h"
+
 #include "platform/services/Language.h"
 
 #include <string>
@@ -26,9 +27,8 @@ public:
     [[nodiscard]] bool SetupLocalizations(const CSVReader& reader);
     /// One container for `languageToSetup` from column `languageName`: every data line whose key
     /// cell and language cell both exist and are not empty.
-    [[nodiscard]] static LocalizationContainer AddKeysToLanguage(std::string_view languageName,
-                                                                 Platform::Language languageToSetup,
-                                                                 const CSVReader& reader);
+    [[nodiscard]] static LocalizationContainer
+    AddKeysToLanguage(std::string_view languageName, Platform::Language languageToSetup, const CSVReader& reader);
 
     /// The text of `wantedKey` in `currentLanguage`; a key missing there gives the first
     /// container's text (or its "TRANSLATION MISSING: " marker); a language without container

@@ -8,8 +8,9 @@
 namespace Tovanel::Framework {
 
 namespace {
-const Platform::EnumRegistration<LocalizeMe::FontStyle> kFontStyleNames(
-    "LocalizeMe.FontStyle", {{"REGULAR", LocalizeMe::FontStyle::REGULAR}, {"BOLD", LocalizeMe::FontStyle::BOLD}});
+const Platform::EnumRegistration<LocalizeMe::FontStyle> kFontStyleNames("LocalizeMe.FontStyle",
+                                                                        {{"REGULAR", LocalizeMe::FontStyle::REGULAR},
+                                                                         {"BOLD", LocalizeMe::FontStyle::BOLD}});
 const Platform::ComponentRegistration<LocalizeMe> kReg("LocalizeMe");
 } // namespace
 

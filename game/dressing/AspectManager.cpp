@@ -13,7 +13,8 @@ constexpr float kTargetHeightRatio = 16.0f;
 
 // The game manager builds the aspect manager as the last of its services.
 [[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().aspectManager = [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::GameService> {
+    Framework::GameExtensions::Instance().aspectManager =
+        [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::GameService> {
         return std::make_shared<AspectManager>(manager.Model.targetResolution, kTargetWidthRatio, kTargetHeightRatio);
     };
     return true;

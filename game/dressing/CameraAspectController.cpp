@@ -18,7 +18,8 @@ Platform::Rect CameraAspectController::ViewportFor(int screenWidth, int screenHe
 }
 
 void CameraAspectController::Awake() {
-    if (!GetComponent<Platform::Camera>()) Platform::Log::Warning("CameraAspectController without a camera on: " + Name());
+    if (!GetComponent<Platform::Camera>())
+        Platform::Log::Warning("CameraAspectController without a camera on: " + Name());
     Apply();
 }
 

@@ -4,7 +4,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Quat.h"
 
-
 namespace Tovanel::ILVO {
 namespace {
 const Platform::ComponentRegistration<DampMover> kReg("DampMover");

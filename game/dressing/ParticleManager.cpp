@@ -25,9 +25,8 @@ using Platform::Vec3;
 namespace {
 // The game manager builds the one particle manager after the input manager.
 [[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().particleManager = [](GameManagerView&) -> std::shared_ptr<Framework::GameService> {
-        return std::make_shared<ParticleManager>();
-    };
+    Framework::GameExtensions::Instance().particleManager =
+        [](GameManagerView&) -> std::shared_ptr<Framework::GameService> { return std::make_shared<ParticleManager>(); };
     return true;
 }();
 
@@ -89,20 +88,24 @@ ParticleManager::~ParticleManager() {
 void ParticleManager::OnGoalReachedParticles(const void* /*sender*/, const QuestObjectView::StateChangedArgs& e) {
     const auto [reached, isWinCondition] = e.Value2();
     if (!reached || !isWinCondition) return;
-    if (Platform::ParticleSystem* system = InstantiateSystem(RegistryTemplate(&PrefabManager::goalParticles), e.Value()))
+    if (Platform::ParticleSystem* system =
+            InstantiateSystem(RegistryTemplate(&PrefabManager::goalParticles), e.Value()))
         if (const ParticlePalette* palette = LevelPalette()) ParticlePalette::Apply(*system, palette->goalColors);
 }
 
 void ParticleManager::OnLevelCleared() {
     if (Platform::ParticleSystem* system =
             InstantiateSystem(RegistryTemplate(&PrefabManager::levelClearedParticles), Vec3::Zero()))
-        if (const ParticlePalette* palette = LevelPalette()) ParticlePalette::Apply(*system, palette->levelClearedColors);
+        if (const ParticlePalette* palette = LevelPalette())
+            ParticlePalette::Apply(*system, palette->levelClearedColors);
 }
 
-Platform::ParticleSystem* ParticleManager::InstantiateSystem(const std::shared_ptr<Platform::Template>& templ, Vec3 pos) {
+Platform::ParticleSystem* ParticleManager::InstantiateSystem(const std::shared_ptr<Platform::Template>& templ,
+                                                             Vec3 pos) {
     Platform::GameObject* instance = templ ? Platform::Instantiate(*templ, pos, Platform::Quat::Identity()) : nullptr;
     if (!instance) {
-        Platform::Log::Error(std::string("Tried to instantiate particle system, but reference is null on: ") + kClassName);
+        Platform::Log::Error(std::string("Tried to instantiate particle system, but reference is null on: ") +
+                             kClassName);
         return nullptr;
     }
     if (const GameManagerView* manager = GameManagerView::Instance())

@@ -32,9 +32,8 @@ Framework::Event<Vec2> InputManager::OnParallax;
 namespace {
 // The game manager builds the one input manager at its place in the start-up order.
 const bool kFactory = [] {
-    Framework::GameExtensions::Instance().inputManager = [](GameManagerView&) -> std::shared_ptr<Framework::GameService> {
-        return std::make_shared<InputManager>();
-    };
+    Framework::GameExtensions::Instance().inputManager =
+        [](GameManagerView&) -> std::shared_ptr<Framework::GameService> { return std::make_shared<InputManager>(); };
     return true;
 }();
 
@@ -80,7 +79,8 @@ bool InputManager::IsPlayState() const {
 void InputManager::TouchInput() {
     const Platform::Input& input = GetEngine().Service<Platform::Input>();
     const Vec3 rate = input.GyroRotationRateUnbiased();
-    if (rate != Vec3::Zero() && OnParallax.HasHandlers()) OnParallax.Raise(Vec2(kTiltScale * rate.x, kTiltScale * rate.y));
+    if (rate != Vec3::Zero() && OnParallax.HasHandlers())
+        OnParallax.Raise(Vec2(kTiltScale * rate.x, kTiltScale * rate.y));
     if (!IsPlayState() || input.TouchCount() == 0) return;
     const Platform::Touch& touch = input.GetTouch(0);
     pointerId = touch.fingerId;
@@ -92,16 +92,10 @@ void InputManager::TouchInput() {
         if (touch.position != pressPos) InputUpdate(touch.position);
         break;
     }
-    case Platform::TouchPhase::Moved:
-        InputUpdate(touch.position);
-        break;
-    case Platform::TouchPhase::Stationary:
-        (void)HoverCheck(Vec2::Zero(), touch.position);
-        break;
+    case Platform::TouchPhase::Moved: InputUpdate(touch.position); break;
+    case Platform::TouchPhase::Stationary: (void)HoverCheck(Vec2::Zero(), touch.position); break;
     case Platform::TouchPhase::Ended:
-    case Platform::TouchPhase::Canceled:
-        InputEnd(touch.position);
-        break;
+    case Platform::TouchPhase::Canceled: InputEnd(touch.position); break;
     }
 }
 
@@ -148,8 +142,8 @@ bool InputManager::CheckPickup(Vec2 pos) {
     const Vec2 world = ScreenToWorld(pos);
     GameManagerView* manager = GameManagerView::Instance();
     const int mask = manager ? static_cast<int>(manager->InputLayerMask()) : Platform::PhysicsWorld::kAllLayers;
-    Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(world, Vec2::Zero(),
-                                                                               Platform::PhysicsWorld::kUnlimited, mask);
+    Platform::RaycastHit2D hit =
+        Framework::ClassExtensions::Raycast2DWithOrder(world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, mask);
     if (hit) {
         Platform::Log::Info("Pickup Raycasted on: " + hit.GetGameObject()->Name());
         RegisterQuestObject(hit.GetTransform(), world);
@@ -280,7 +274,8 @@ bool InputManager::IsInPlayColumn(Vec2 inputPos, bool useScreenSpace) {
     const float left = width * 0.5f - columnWidth * 0.5f;
     Vec2 point = inputPos;
     if (!useScreenSpace) {
-        if (const Platform::Camera* camera = Platform::Camera::Main()) point = camera->WorldToScreen(Vec3(inputPos)).XY();
+        if (const Platform::Camera* camera = Platform::Camera::Main())
+            point = camera->WorldToScreen(Vec3(inputPos)).XY();
     }
     return left <= point.x && point.x < left + columnWidth && 0.0f <= point.y && point.y < height;
 }

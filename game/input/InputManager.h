@@ -2,9 +2,9 @@
 
 #include "game/puzzle/IQuestObject.h"
 
-#include "framework/core/GameService.h"
 #include "framework/core/Event.h"
 #include "framework/core/EventArgs.h"
+#include "framework/core/GameService.h"
 #include "framework/core/NonMonoListener.h"
 
 #include "platform/engine/Vec2.h"
@@ -12,7 +12,7 @@
 namespace Platform {
 class Engine;
 class Transform;
-}
+} // namespace Platform
 
 namespace Tovanel::ILVO {
 

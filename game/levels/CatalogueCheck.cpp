@@ -48,7 +48,8 @@ void CheckLevel(const LevelContainer& level, const CatalogueSources& sources, Pl
 
 } // namespace
 
-void CheckCatalogue(const AllLevelsObject& catalogue, const CatalogueSources& sources, Platform::ContentReport& report) {
+void CheckCatalogue(const AllLevelsObject& catalogue, const CatalogueSources& sources,
+                    Platform::ContentReport& report) {
     std::vector<std::shared_ptr<LevelContainer>> levels;
     levels.push_back(catalogue.tutorial);
     levels.insert(levels.end(), catalogue.allLevels.begin(), catalogue.allLevels.end());

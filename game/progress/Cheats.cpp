@@ -1,6 +1,7 @@
 #include "game/progress/Cheats.h"
 
 #include "framework/core/GameManagerView.h"
+
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -13,15 +14,11 @@ namespace {
 
 const Platform::ComponentRegistration<Cheats> kReg("Cheats");
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
-void Cheats::Awake() {
-    RegisterUpdate();
-}
+void Cheats::Awake() { RegisterUpdate(); }
 
 void Cheats::OnUpdate() {
     const Platform::Input& input = GetEngine().Service<Platform::Input>();
@@ -41,29 +38,23 @@ void Cheats::OnUpdate() {
 }
 
 std::optional<std::int32_t> Cheats::ParseWholeNumber(std::string_view text) {
-    while (!text.empty() && IsWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsWhiteSpace(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty())
-        return std::nullopt;
+    if (text.empty()) return std::nullopt;
     // Accumulate towards the negative side, which holds one value more than the positive one.
     std::int64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
+        if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 - (c - '0');
-        if (value < std::numeric_limits<std::int32_t>::min())
-            return std::nullopt;
+        if (value < std::numeric_limits<std::int32_t>::min()) return std::nullopt;
     }
     if (!negative) {
-        if (-value > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
+        if (-value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
         value = -value;
     }
     return static_cast<std::int32_t>(value);

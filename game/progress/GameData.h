@@ -41,7 +41,7 @@ struct GameData {
     GameData() = default;
 
     std::int32_t continueIndex = -1; ///< levelIndex of the level to continue with; -1: none yet
-    LevelUnlockList levelUnlocks;    ///< levelIndex of every unlocked level, each at most once
+    LevelUnlockList levelUnlocks; ///< levelIndex of every unlocked level, each at most once
 
     /// The names the save file records for this class, its members and its list; the runtime's
     /// serializer uses the same ones, so each side reads the other's files.

@@ -2,6 +2,7 @@
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
+
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 #include "platform/services/NrbfReader.h"
@@ -30,35 +31,28 @@ std::filesystem::path FreeDamagedPath(const std::filesystem::path& path) {
     std::filesystem::path first = path;
     first += SaveLoadManager::kDamagedSuffix;
     std::error_code ec;
-    if (!std::filesystem::exists(first, ec))
-        return first;
+    if (!std::filesystem::exists(first, ec)) return first;
     for (int n = 2; n <= kMaxDamagedCopies; ++n) {
         std::filesystem::path candidate = first;
         candidate += "." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec))
-            return candidate;
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
     }
     return {};
 }
 
 } // namespace
 
-std::filesystem::path SaveLoadManager::FilePath() {
-    return Platform::Services().Data().FilePath(kFileName);
-}
+std::filesystem::path SaveLoadManager::FilePath() { return Platform::Services().Data().FilePath(kFileName); }
 
 void SaveLoadManager::SetContinueLevel(const Framework::ILevel& levelContainer, bool writeFile) {
-    if (gameData.continueIndex == levelContainer.LevelIndex())
-        return;
+    if (gameData.continueIndex == levelContainer.LevelIndex()) return;
     gameData.continueIndex = levelContainer.LevelIndex();
-    if (writeFile)
-        Save();
+    if (writeFile) Save();
 }
 
 void SaveLoadManager::Save() {
     const std::filesystem::path path = FilePath();
-    if (holdingUnreadableFile && !ResolveUnreadableFile(path))
-        return;
+    if (holdingUnreadableFile && !ResolveUnreadableFile(path)) return;
     const std::string bytes = Platform::WriteNrbfProgress(gameData.ToRecord(), GameData::FileNames());
     std::string error;
     if (!Platform::WriteFileAtomic(path, bytes, error))
@@ -68,8 +62,7 @@ void SaveLoadManager::Save() {
 
 void SaveLoadManager::UnlockLevel(Framework::ILevel& levelContainer) {
     levelContainer.SetUnlocked(true);
-    if (gameData.levelUnlocks.Contains(levelContainer.LevelIndex()))
-        return;
+    if (gameData.levelUnlocks.Contains(levelContainer.LevelIndex())) return;
     Platform::Services().Analytics().CustomEvent("UnlockLevel", {{"Level", levelContainer.AssetName()}});
     gameData.levelUnlocks.Add(levelContainer.LevelIndex());
     SetContinueLevel(levelContainer, false);
@@ -85,7 +78,7 @@ void SaveLoadManager::Clear() {
 }
 
 SaveLoadManager::ReadOutcome SaveLoadManager::ReadFile(const std::filesystem::path& path, GameData& into,
-                                                        std::string& reason) const {
+                                                       std::string& reason) const {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (ec) {
@@ -93,11 +86,9 @@ SaveLoadManager::ReadOutcome SaveLoadManager::ReadFile(const std::filesystem::pa
         reason = ec.message();
         return ReadOutcome::Unreadable;
     }
-    if (!exists)
-        return ReadOutcome::Missing;
+    if (!exists) return ReadOutcome::Missing;
     std::optional<std::string> bytes = Platform::ReadWholeFile(path, reason);
-    if (!bytes)
-        return ReadOutcome::Unreadable;
+    if (!bytes) return ReadOutcome::Unreadable;
     Platform::NrbfReadResult result = Platform::ReadNrbfProgress(*bytes, GameData::FileNames());
     if (!result) {
         reason = result.error;
@@ -138,9 +129,7 @@ bool SaveLoadManager::ResolveUnreadableFile(const std::filesystem::path& path) {
     std::string reason;
     GameData held;
     switch (ReadFile(path, held, reason)) {
-    case ReadOutcome::Missing:
-        holdingUnreadableFile = false;
-        return true;
+    case ReadOutcome::Missing: holdingUnreadableFile = false; return true;
     case ReadOutcome::Damaged:
         holdingUnreadableFile = false;
         SetAsideDamagedFile(path, reason);
@@ -152,11 +141,9 @@ bool SaveLoadManager::ResolveUnreadableFile(const std::filesystem::path& path) {
         const GameData session = gameData;
         gameData = std::move(held);
         for (std::int32_t level : session.levelUnlocks) {
-            if (!gameData.levelUnlocks.Contains(level))
-                gameData.levelUnlocks.Add(level);
+            if (!gameData.levelUnlocks.Contains(level)) gameData.levelUnlocks.Add(level);
         }
-        if (session.continueIndex != -1)
-            gameData.continueIndex = session.continueIndex;
+        if (session.continueIndex != -1) gameData.continueIndex = session.continueIndex;
         LoadIntoLevelContainers();
         Platform::Log::Info("Save file " + path.string() + " can be read again; its progress joins this session's");
         return true;
@@ -178,12 +165,10 @@ bool SaveLoadManager::ResolveUnreadableFile(const std::filesystem::path& path) {
 bool SaveLoadManager::UnlocksWholeCatalogue() const {
     Framework::PrefabManager* registry = Framework::PrefabManager::Instance();
     Framework::ILevelCatalogue* catalogue = registry ? registry->allLevelsObject.get() : nullptr;
-    if (!catalogue || catalogue->LevelCount() == 0)
-        return false;
+    if (!catalogue || catalogue->LevelCount() == 0) return false;
     for (int i = 0; i < catalogue->LevelCount(); ++i) {
         std::shared_ptr<Framework::ILevel> level = catalogue->LevelAt(i);
-        if (level && !gameData.levelUnlocks.Contains(level->LevelIndex()))
-            return false;
+        if (level && !gameData.levelUnlocks.Contains(level->LevelIndex())) return false;
     }
     return true;
 }
@@ -192,8 +177,7 @@ void SaveLoadManager::SetAsideDamagedFile(const std::filesystem::path& path, con
     gameData = GameData();
     const std::filesystem::path aside = FreeDamagedPath(path);
     std::error_code ec;
-    if (!aside.empty())
-        std::filesystem::rename(path, aside, ec);
+    if (!aside.empty()) std::filesystem::rename(path, aside, ec);
     if (aside.empty() || ec) {
         Platform::Log::Error(
             "Save file " + path.string() + " cannot be read (" + reason + ") and could not be moved aside (" +

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "game/progress/GameData.h"
+
 #include "framework/core/GameExtensions.h"
 #include "framework/core/LevelCatalogue.h"
-#include "game/progress/GameData.h"
 
 #include <filesystem>
 #include <string>

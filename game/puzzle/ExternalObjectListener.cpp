@@ -17,11 +17,11 @@ namespace Tovanel::ILVO {
 using Platform::Vec3;
 
 namespace {
-const Platform::EnumRegistration<ExternalObjectListener::Type> kTypeNames(
-    "ExternalObjectListener.Type", {{"OBJECT_WIN", ExternalObjectListener::Type::OBJECT_WIN},
-                                    {"GROUP_WIN", ExternalObjectListener::Type::GROUP_WIN},
-                                    {"LEVEL_WIN", ExternalObjectListener::Type::LEVEL_WIN},
-                                    {"OBJECT_CHANGE", ExternalObjectListener::Type::OBJECT_CHANGE}});
+const Platform::EnumRegistration<ExternalObjectListener::Type>
+    kTypeNames("ExternalObjectListener.Type", {{"OBJECT_WIN", ExternalObjectListener::Type::OBJECT_WIN},
+                                               {"GROUP_WIN", ExternalObjectListener::Type::GROUP_WIN},
+                                               {"LEVEL_WIN", ExternalObjectListener::Type::LEVEL_WIN},
+                                               {"OBJECT_CHANGE", ExternalObjectListener::Type::OBJECT_CHANGE}});
 const Platform::ComponentRegistration<ExternalObjectListener> kRegistration("ExternalObjectListener");
 
 template <class T>
@@ -64,9 +64,7 @@ void ExternalObjectListener::Awake() {
     case Type::GROUP_WIN:
         LevelManager::OnGroupGoalChanged.Add<&ExternalObjectListener::OnGroupGoalChanged>(this);
         break;
-    case Type::LEVEL_WIN:
-        LevelManager::OnLevelCleared.Add<&ExternalObjectListener::OnObjectGoal>(this);
-        break;
+    case Type::LEVEL_WIN: LevelManager::OnLevelCleared.Add<&ExternalObjectListener::OnObjectGoal>(this); break;
     case Type::OBJECT_WIN:
     case Type::OBJECT_CHANGE:
         if (objectListeningTo) QuestObjectView::OnStateChanged.Add<&ExternalObjectListener::OnGoalReached>(this);

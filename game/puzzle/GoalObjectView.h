@@ -23,7 +23,9 @@ public:
     /// Removes the first occurrence of a piece, if any.
     void RemoveGoalChild(Platform::Transform* oldChild);
     /// The pieces registered here, in registration order (destroyed ones read as null).
-    [[nodiscard]] const std::vector<Platform::Handle<Platform::Transform>>& GoalChildren() const { return goalChildren; }
+    [[nodiscard]] const std::vector<Platform::Handle<Platform::Transform>>& GoalChildren() const {
+        return goalChildren;
+    }
 
     /// A hint points here only while the spot can take a piece.
     [[nodiscard]] bool IsHinting() override { return CanRegisterChild(); }

@@ -11,8 +11,8 @@ namespace Tovanel::ILVO {
 std::pair<bool, int> QuestCardDrop::CheckForGoal(int cardNumber) {
     if (alreadyGotDrop) return {true, goalLayer};
     const bool ok = cardNumber == cardWaitingFor;
-    Platform::Log::Info("I got a card drop " + std::to_string(cardNumber) + " and i'm looking for: " +
-                        std::to_string(cardWaitingFor) + " so im happy: " + BoolText(ok));
+    Platform::Log::Info("I got a card drop " + std::to_string(cardNumber) +
+                        " and i'm looking for: " + std::to_string(cardWaitingFor) + " so im happy: " + BoolText(ok));
     if (ok) alreadyGotDrop = true;
     return {ok, goalLayer};
 }

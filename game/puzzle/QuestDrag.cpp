@@ -9,8 +9,8 @@ namespace Tovanel::ILVO {
 
 void QuestDrag::Setup(Platform::Transform* newObject) {
     QuestMovement::Setup(newObject);
-    spriteRenderer = newObject ? newObject->GetGameObject().GetComponentInChildren<Platform::SpriteRenderer>(true)
-                               : nullptr;
+    spriteRenderer =
+        newObject ? newObject->GetGameObject().GetComponentInChildren<Platform::SpriteRenderer>(true) : nullptr;
     if (!spriteRenderer) {
         Platform::Log::Error("Wanted to get Sprite Renderer but couldn't find one on: " + TransformText(newObject));
         return;

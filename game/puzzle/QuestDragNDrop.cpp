@@ -34,7 +34,8 @@ void QuestDragNDrop::Activate() {
 std::pair<bool, int> QuestDragNDrop::CheckForGoal(Vec2 currentPos, bool resetLayer) {
     std::pair<bool, int> result{false, 0};
     InputManager* input = CurrentInputManager();
-    const bool inside = input ? input->IsInBoundaries(currentPos, false) : InputManager::IsInPlayColumn(currentPos, false);
+    const bool inside =
+        input ? input->IsInBoundaries(currentPos, false) : InputManager::IsInPlayColumn(currentPos, false);
     if (inside) {
         Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(
             currentPos, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, kAllButHeldMask);

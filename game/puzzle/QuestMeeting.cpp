@@ -13,7 +13,8 @@ namespace Tovanel::ILVO {
 
 using Framework::GameState;
 
-QuestMeeting::QuestMeeting(Platform::Transform* parentObj, std::vector<Platform::Handle<Platform::Transform>> waitForObjects)
+QuestMeeting::QuestMeeting(Platform::Transform* parentObj,
+                           std::vector<Platform::Handle<Platform::Transform>> waitForObjects)
     : parentObject(parentObj), objectsToMeet(std::move(waitForObjects)) {
     RegisterUpdate();
 }

@@ -41,7 +41,9 @@ public:
     /// The snapping routine running on the dispatcher, if any.
     Platform::RoutineHandle snappingCoroutine;
 
-    static void Describe(Platform::Fields<QuestMovement>& f) { f.Field("useLocalCdnts", &QuestMovement::useLocalCdnts); }
+    static void Describe(Platform::Fields<QuestMovement>& f) {
+        f.Field("useLocalCdnts", &QuestMovement::useLocalCdnts);
+    }
 
 protected:
     /// Starts a snapping routine on the dispatcher and keeps it in snappingCoroutine.

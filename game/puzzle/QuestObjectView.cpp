@@ -18,13 +18,13 @@ Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObje
 Framework::Event<const void*, const QuestObjectView::AwakeArgs&> QuestObjectView::OnActiveInactive;
 
 namespace {
-const Platform::EnumRegistration<QuestObjectView::Type> kTypeNames(
-    "QuestObjectView.Type", {{"ROTATION", QuestObjectView::Type::ROTATION},
-                             {"DRAG_N_DROP", QuestObjectView::Type::DRAG_N_DROP},
-                             {"DRAG_ON_LINE", QuestObjectView::Type::DRAG_ON_LINE},
-                             {"MEETING", QuestObjectView::Type::MEETING},
-                             {"CARD_DROP", QuestObjectView::Type::CARD_DROP},
-                             {"BUTTON", QuestObjectView::Type::BUTTON}});
+const Platform::EnumRegistration<QuestObjectView::Type>
+    kTypeNames("QuestObjectView.Type", {{"ROTATION", QuestObjectView::Type::ROTATION},
+                                        {"DRAG_N_DROP", QuestObjectView::Type::DRAG_N_DROP},
+                                        {"DRAG_ON_LINE", QuestObjectView::Type::DRAG_ON_LINE},
+                                        {"MEETING", QuestObjectView::Type::MEETING},
+                                        {"CARD_DROP", QuestObjectView::Type::CARD_DROP},
+                                        {"BUTTON", QuestObjectView::Type::BUTTON}});
 const Platform::ComponentRegistration<QuestObjectView> kRegistration("QuestObjectView");
 } // namespace
 
@@ -85,8 +85,7 @@ void QuestObjectView::Awake() {
         questMeeting->OnGoalReached.Add<&QuestObjectView::OnObjectMet>(this);
         break;
     case Type::CARD_DROP:
-    case Type::BUTTON:
-        break;
+    case Type::BUTTON: break;
     }
     if (questListener.listensToObjects) questListener.StartUp(this);
 }
@@ -109,21 +108,14 @@ void QuestObjectView::OnDestroy() {
 
 void QuestObjectView::Activate(Vec2 newPos) {
     switch (questType) {
-    case Type::ROTATION:
-        questRotator.Activate(newPos);
-        break;
+    case Type::ROTATION: questRotator.Activate(newPos); break;
     case Type::DRAG_N_DROP:
         if (questDragger) questDragger->Activate();
         break;
-    case Type::DRAG_ON_LINE:
-        questLineDragger.Activate(newPos);
-        break;
-    case Type::BUTTON:
-        questButton.PushButton();
-        break;
+    case Type::DRAG_ON_LINE: questLineDragger.Activate(newPos); break;
+    case Type::BUTTON: questButton.PushButton(); break;
     case Type::MEETING:
-    case Type::CARD_DROP:
-        break;
+    case Type::CARD_DROP: break;
     }
 }
 
@@ -142,31 +134,23 @@ void QuestObjectView::Move(Vec2 delta, Vec2 newPos) {
         PublishLinePosition();
         break;
     }
-    case Type::DRAG_N_DROP:
-        own.Translate(Vec3(delta.x, delta.y, 0.0f));
-        break;
+    case Type::DRAG_N_DROP: own.Translate(Vec3(delta.x, delta.y, 0.0f)); break;
     case Type::MEETING:
     case Type::CARD_DROP:
-    case Type::BUTTON:
-        break;
+    case Type::BUTTON: break;
     }
 }
 
 void QuestObjectView::DropHold() {
     switch (questType) {
-    case Type::ROTATION:
-        questRotator.DropHold();
-        break;
+    case Type::ROTATION: questRotator.DropHold(); break;
     case Type::DRAG_N_DROP:
         if (questDragger) questDragger->DropHold();
         break;
-    case Type::DRAG_ON_LINE:
-        questLineDragger.DropHold();
-        break;
+    case Type::DRAG_ON_LINE: questLineDragger.DropHold(); break;
     case Type::MEETING:
     case Type::CARD_DROP:
-    case Type::BUTTON:
-        break;
+    case Type::BUTTON: break;
     }
 }
 
@@ -199,9 +183,7 @@ std::pair<bool, int> QuestObjectView::CheckForGoal(Vec2 currentPos, int cardNumb
     std::pair<bool, int> result{false, 0};
     if (GetGameObject().IsActiveInHierarchy()) {
         switch (questType) {
-        case Type::ROTATION:
-            result = questRotator.CheckForGoal(_isWinCondition, goalRotations);
-            break;
+        case Type::ROTATION: result = questRotator.CheckForGoal(_isWinCondition, goalRotations); break;
         case Type::DRAG_N_DROP:
             if (questDragger) result = questDragger->CheckForGoal(currentPos, resetLayer);
             break;
@@ -209,14 +191,9 @@ std::pair<bool, int> QuestObjectView::CheckForGoal(Vec2 currentPos, int cardNumb
             result = questLineDragger.CheckForGoal(questLineDragger.lineSnappingDistance, _isWinCondition,
                                                    questLineDragger.lineSnappingSpeed);
             break;
-        case Type::MEETING:
-            break;
-        case Type::CARD_DROP:
-            result = questCardDrop.CheckForGoal(cardNumber);
-            break;
-        case Type::BUTTON:
-            result = questButton.CheckForGoal();
-            break;
+        case Type::MEETING: break;
+        case Type::CARD_DROP: result = questCardDrop.CheckForGoal(cardNumber); break;
+        case Type::BUTTON: result = questButton.CheckForGoal(); break;
         }
     }
     if (result.first && lockOnGoal) {

@@ -94,9 +94,11 @@ std::pair<Quat, float> QuestRotator::Rotate(Vec2 currentPos) {
     // smoothed piece lags behind: the piece follows the whole turn, at any frame rate.
     const float target = wantedAngle + Platform::MathF::DeltaAngle(rotationOffset, a);
     rotationOffset = a;
-    if (!clampRotation || !ClampRotation(Platform::MathF::WrapDegrees(target), minRotation, maxRotation)) wantedAngle = target;
+    if (!clampRotation || !ClampRotation(Platform::MathF::WrapDegrees(target), minRotation, maxRotation))
+        wantedAngle = target;
     // Critically damped smoothing taken the short way round; it never overshoots.
-    const float angle = Platform::MathF::SmoothDampAngle(lastAngle, wantedAngle, angleVelocity, timeToRotate, FrameSeconds());
+    const float angle =
+        Platform::MathF::SmoothDampAngle(lastAngle, wantedAngle, angleVelocity, timeToRotate, FrameSeconds());
     const float change = AngleWithCorrectDirection(lastAngle, angle);
     lastAngle = angle;
     return {QuatFromAngle(*myObject, angle), change};

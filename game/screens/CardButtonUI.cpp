@@ -19,10 +19,12 @@ void CardButtonUI::Describe(Platform::Fields<CardButtonUI>& f) {
     f.Field("lockedImage", &CardButtonUI::lockedImage).Method("ButtonStartLevel", &CardButtonUI::ButtonStartLevel);
 }
 
-std::shared_ptr<Platform::Sprite> CardButtonUI::GridPicture(const LevelContainer& level, Platform::ContentDatabase& content) {
+std::shared_ptr<Platform::Sprite> CardButtonUI::GridPicture(const LevelContainer& level,
+                                                            Platform::ContentDatabase& content) {
     if (!level.cardPreview) return nullptr;
     std::string error;
-    auto thumbnail = content.Load<Platform::Sprite>(Platform::Sprite::ThumbnailPathOf(level.cardPreview->Path()), error);
+    auto thumbnail =
+        content.Load<Platform::Sprite>(Platform::Sprite::ThumbnailPathOf(level.cardPreview->Path()), error);
     return thumbnail ? thumbnail : level.cardPreview;
 }
 
@@ -45,7 +47,8 @@ void CardButtonUI::Setup(LevelSelectionScreen& lss, std::shared_ptr<LevelContain
     levelSelectionScreen = Platform::Handle<LevelSelectionScreen>(&lss);
     levelContainer = std::move(level);
     myImage = Platform::Handle<Platform::UiImage>(GetComponent<Platform::UiImage>());
-    if (Platform::UiImage* image = myImage.Get(); image && levelContainer) image->SetSprite(GridPicture(*levelContainer, GetEngine().Service<Platform::ContentDatabase>()));
+    if (Platform::UiImage* image = myImage.Get(); image && levelContainer)
+        image->SetSprite(GridPicture(*levelContainer, GetEngine().Service<Platform::ContentDatabase>()));
     SetLockedImage();
 }
 

@@ -12,7 +12,7 @@ namespace Platform {
 class ContentDatabase;
 template <class T>
 class Fields;
-}
+} // namespace Platform
 
 namespace Tovanel::ILVO {
 class LevelContainer;
@@ -37,7 +37,7 @@ public:
     /// the card picture, or the card picture itself when there is none. The one place that
     /// chooses it.
     [[nodiscard]] static std::shared_ptr<Platform::Sprite> GridPicture(const LevelContainer& level,
-                                                                      Platform::ContentDatabase& content);
+                                                                       Platform::ContentDatabase& content);
 
     /// Binds the card to its screen and level, shows the level's picture and its lock.
     void Setup(LevelSelectionScreen& lss, std::shared_ptr<LevelContainer> level);

@@ -126,7 +126,8 @@ void CardTurningUI::CheckAndStopCoroutine() {
 }
 
 void CardTurningUI::SetCardTurn(bool showTextSide) {
-    if (Platform::Transform* card = cardParent.Get()) card->SetLocalEulerAngles(showTextSide ? kTextSide : kPictureSide);
+    if (Platform::Transform* card = cardParent.Get())
+        card->SetLocalEulerAngles(showTextSide ? kTextSide : kPictureSide);
 }
 
 void CardTurningUI::ButtonMenu() {

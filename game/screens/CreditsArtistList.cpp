@@ -38,11 +38,13 @@ std::vector<std::string> CreditsArtistList::ArtistsInPlayOrder() {
 void CreditsArtistList::Awake() {
     auto* text = GetComponent<Platform::TextMesh>();
     if (!text) {
-        Platform::Log::Error("CreditsArtistList on " + Name() + ": the object has no TextMesh to write the painters into");
+        Platform::Log::Error("CreditsArtistList on " + Name() +
+                             ": the object has no TextMesh to write the painters into");
         return;
     }
     // The credits are built anew each time they open, so the language's font at that time holds.
-    if (auto* localization = Framework::LocalizationManager::Current(); localization && localization->CurrentFontSet()) {
+    if (auto* localization = Framework::LocalizationManager::Current();
+        localization && localization->CurrentFontSet()) {
         if (auto font = localization->CurrentFontSet()->regularFont) text->SetFont(std::move(font));
     }
     std::string lines;

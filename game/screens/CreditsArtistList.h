@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
 #include "platform/content/FieldReaders.h"
+#include "platform/engine/Component.h"
 
 #include <string>
 #include <vector>

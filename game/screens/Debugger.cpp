@@ -27,10 +27,8 @@ void Debugger::Describe(Platform::Fields<Debugger>& f) {
 
 void Debugger::Awake() {
     textMesh = Platform::Handle<Platform::Text>(GetComponent<Platform::Text>());
-    listener = Platform::Log::AddListener(
-        [this](const std::string& message, const std::string& stackTrace, Platform::LogType type) {
-            LogMessage(message, stackTrace, type);
-        });
+    listener = Platform::Log::AddListener([this](const std::string& message, const std::string& stackTrace,
+                                                 Platform::LogType type) { LogMessage(message, stackTrace, type); });
     Platform::Log::Warning("Debugging initiated");
 }
 

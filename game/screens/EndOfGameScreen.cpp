@@ -35,7 +35,8 @@ bool EndOfGameScreen::ButtonBack() {
 void EndOfGameScreen::OpenLink(const std::string& name) {
     const nlohmann::json& project = GetEngine().Service<Platform::ContentDatabase>().Project();
     const auto links = project.find(kLinksSetting);
-    const bool found = links != project.end() && links->is_object() && links->contains(name) && (*links)[name].is_string();
+    const bool found =
+        links != project.end() && links->is_object() && links->contains(name) && (*links)[name].is_string();
     if (!found) {
         Platform::Log::Warning(std::string("project.json: /") + kLinksSetting + "/" + name +
                                ": no address set; the link opens nothing");

@@ -12,7 +12,9 @@ Platform::Rgba Lerp(const Platform::Rgba& a, const Platform::Rgba& b, float t) {
 } // namespace
 
 void ImageFader::Describe(Platform::Fields<ImageFader>& f) {
-    f.Field("fadeImage", &ImageFader::fadeImage).Field("endColor", &ImageFader::endColor).Field("fadeTime", &ImageFader::fadeTime);
+    f.Field("fadeImage", &ImageFader::fadeImage)
+        .Field("endColor", &ImageFader::endColor)
+        .Field("fadeTime", &ImageFader::fadeTime);
 }
 
 void ImageFader::Awake() {

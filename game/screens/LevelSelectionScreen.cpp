@@ -77,7 +77,8 @@ void LevelSelectionScreen::ButtonCloseupPanel() {
     if (!currentlySelectedCard) return;
     if (Platform::UiImage* image = detailPreviewImage.Get()) image->SetSprite(currentlySelectedCard->cardPreview);
     if (Platform::Text* name = cardNameText.Get()) {
-        const std::string key = Framework::PrefabManager::LevelNameLoc() + std::to_string(currentlySelectedCard->levelIndex);
+        const std::string key =
+            Framework::PrefabManager::LevelNameLoc() + std::to_string(currentlySelectedCard->levelIndex);
         const auto* localization = Framework::LocalizationManager::Current();
         name->SetText(localization ? localization->GetTranslation(key) : key);
     }
@@ -86,7 +87,8 @@ void LevelSelectionScreen::ButtonCloseupPanel() {
 
 void LevelSelectionScreen::ButtonStartLevel() {
     auto* manager = Framework::GameManagerView::Instance();
-    if (manager && currentlySelectedCard) manager->ExternalStartLevel(std::shared_ptr<Framework::ILevel>(currentlySelectedCard));
+    if (manager && currentlySelectedCard)
+        manager->ExternalStartLevel(std::shared_ptr<Framework::ILevel>(currentlySelectedCard));
 }
 
 void LevelSelectionScreen::ButtonMainMenu() { SetState(Framework::GameState::START_MENU); }

@@ -12,7 +12,8 @@ const Platform::ComponentRegistration<LoadingScreen> kReg("LoadingScreen");
 
 void LoadingScreen::Awake() {
     myAnimator = Platform::Handle<Platform::Animator>(GetComponent<Platform::Animator>());
-    if (!myAnimator) Platform::Log::Error("LoadingScreen on " + Name() + ": the object has no Animator to fade the cover");
+    if (!myAnimator)
+        Platform::Log::Error("LoadingScreen on " + Name() + ": the object has no Animator to fade the cover");
     ShowLoadingScreen(false);
     Framework::GameManagerView::OnStartLoading.Add<&LoadingScreen::ShowLoadingScreen>(this);
     subscribed = true;

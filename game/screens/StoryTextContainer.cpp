@@ -12,7 +12,8 @@ StoryTextContainer::StoryTextContainer(Platform::Transform& containerObj, const 
     : lineObject(&containerObj.GetGameObject()), timeToFadeIn(timeToFadeIn) {
     textComponent = containerObj.GetGameObject().GetComponent<Platform::Text>();
     if (!textComponent) {
-        Platform::Log::Error("Tried to get Text script, but couldn't find it on: " + containerObj.GetGameObject().Name());
+        Platform::Log::Error("Tried to get Text script, but couldn't find it on: " +
+                             containerObj.GetGameObject().Name());
         return;
     }
     textComponent->SetFont(std::move(wantedFont));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/Handle.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Handle.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"

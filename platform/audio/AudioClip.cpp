@@ -63,8 +63,7 @@ std::optional<AudioFormat> ReadWavFormat(std::string_view b, std::string& error)
             }
             fmt = b.substr(body, static_cast<std::size_t>(size));
         }
-        if (fmt && dataBytes)
-            break;
+        if (fmt && dataBytes) break;
         at = body + static_cast<std::size_t>(size) + (size & 1); // chunks are padded to even sizes
     }
     if (!fmt || !dataBytes) {
@@ -72,8 +71,7 @@ std::optional<AudioFormat> ReadWavFormat(std::string_view b, std::string& error)
         return std::nullopt;
     }
     std::uint16_t tag = ReadU16(*fmt, 0);
-    if (tag == kWavExtensible && fmt->size() >= 26)
-        tag = ReadU16(*fmt, 24); // sub-format GUID starts with the tag
+    if (tag == kWavExtensible && fmt->size() >= 26) tag = ReadU16(*fmt, 24); // sub-format GUID starts with the tag
     AudioFormat f;
     f.channels = ReadU16(*fmt, 2);
     f.sampleRate = static_cast<int>(ReadU32(*fmt, 4));
@@ -104,8 +102,7 @@ std::uint32_t OggCrc(std::string_view page) {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k)
-                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
             t[i] = r;
         }
         return t;
@@ -128,19 +125,14 @@ struct OggPage {
 
 // The page starting at `at`, when it is complete and its checksum holds.
 std::optional<OggPage> ReadOggPage(std::string_view b, std::size_t at) {
-    if (at + kOggHeaderBytes > b.size() || b.substr(at, 4) != "OggS" || b[at + 4] != 0)
-        return std::nullopt;
+    if (at + kOggHeaderBytes > b.size() || b.substr(at, 4) != "OggS" || b[at + 4] != 0) return std::nullopt;
     std::size_t segments = static_cast<unsigned char>(b[at + 26]);
-    if (at + kOggHeaderBytes + segments > b.size())
-        return std::nullopt;
+    if (at + kOggHeaderBytes + segments > b.size()) return std::nullopt;
     OggPage page;
-    for (std::size_t i = 0; i < segments; ++i)
-        page.bodySize += static_cast<unsigned char>(b[at + kOggHeaderBytes + i]);
+    for (std::size_t i = 0; i < segments; ++i) page.bodySize += static_cast<unsigned char>(b[at + kOggHeaderBytes + i]);
     page.bodyAt = at + kOggHeaderBytes + segments;
-    if (page.bodyAt + page.bodySize > b.size())
-        return std::nullopt;
-    if (OggCrc(b.substr(at, page.bodyAt + page.bodySize - at)) != ReadU32(b, at + 22))
-        return std::nullopt;
+    if (page.bodyAt + page.bodySize > b.size()) return std::nullopt;
+    if (OggCrc(b.substr(at, page.bodyAt + page.bodySize - at)) != ReadU32(b, at + 22)) return std::nullopt;
     page.granule = ReadU64(b, at + 6);
     page.serial = ReadU32(b, at + 14);
     return page;
@@ -171,11 +163,9 @@ std::optional<AudioFormat> ReadOggFormat(std::string_view b, std::string& error)
     // a file cut before its first complete audio page has no length.
     constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
     for (std::size_t at = b.size() >= kOggHeaderBytes ? b.size() - kOggHeaderBytes : 0; at > 0; --at) {
-        if (b[at] != 'O')
-            continue;
+        if (b[at] != 'O') continue;
         std::optional<OggPage> page = ReadOggPage(b, at);
-        if (!page || page->serial != first->serial || page->granule == kNoGranule || page->granule == 0)
-            continue;
+        if (!page || page->serial != first->serial || page->granule == kNoGranule || page->granule == 0) continue;
         f.frames = page->granule;
         return f;
     }
@@ -241,8 +231,7 @@ namespace {
 const AssetLoaderRegistration<AudioClip> kClipLoader([](ContentDatabase& db, const std::string& path,
                                                         std::string& error) -> std::shared_ptr<AudioClip> {
     std::optional<std::filesystem::path> full = db.Resolve(path, error);
-    if (!full)
-        return nullptr;
+    if (!full) return nullptr;
     std::string readError;
     std::optional<std::string> bytes = ReadWholeFile(*full, readError);
     if (!bytes) {

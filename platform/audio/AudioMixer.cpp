@@ -13,26 +13,21 @@
 namespace Platform {
 
 float Decibels::ToGain(float db) {
-    if (std::isnan(db) || db <= kMinDb)
-        return 0.0f;
+    if (std::isnan(db) || db <= kMinDb) return 0.0f;
     return std::pow(10.0f, std::min(db, kMaxDb) / 20.0f);
 }
 
 namespace {
-float ClampDb(float db) {
-    return std::clamp(db, Decibels::kMinDb, Decibels::kMaxDb);
-}
+float ClampDb(float db) { return std::clamp(db, Decibels::kMinDb, Decibels::kMaxDb); }
 } // namespace
 
 void AudioMixerGroup::SetVolumeDb(float db) {
-    if (!std::isnan(db))
-        volumeDb_ = ClampDb(db);
+    if (!std::isnan(db)) volumeDb_ = ClampDb(db);
 }
 
 float AudioMixerGroup::ChainGain() const {
     float gain = 1.0f;
-    for (const AudioMixerGroup* g = this; g; g = g->parent_)
-        gain *= Decibels::ToGain(g->volumeDb_);
+    for (const AudioMixerGroup* g = this; g; g = g->parent_) gain *= Decibels::ToGain(g->volumeDb_);
     return gain;
 }
 
@@ -95,8 +90,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const 
         } else {
             CheckMembers(g, {"name", "parent", "volumeDb"}, file, ptr, report);
             if (auto name = RequiredName(g, "name", file, ptr, report)) {
-                if (mixer->FindGroup(*name))
-                    report.Add(file, ptr + "/name", "second group named \"" + *name + "\"");
+                if (mixer->FindGroup(*name)) report.Add(file, ptr + "/name", "second group named \"" + *name + "\"");
                 group->name_ = *name;
             }
             if (auto p = g.find("parent"); p != g.end()) {
@@ -117,8 +111,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const 
         mixer->groups_.push_back(std::move(group));
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (parentNames[i].empty())
-            continue;
+        if (parentNames[i].empty()) continue;
         AudioMixerGroup* parent = mixer->FindGroup(parentNames[i]);
         if (!parent) {
             report.Add(file, "/groups/" + std::to_string(i) + "/parent", "no group named \"" + parentNames[i] + "\"");
@@ -128,8 +121,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const 
     // A parent chain longer than the number of groups goes round in a circle.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         std::size_t steps = 0;
-        for (AudioMixerGroup* g = mixer->groups_[i].get(); g && steps <= groups.size(); g = g->parent_)
-            ++steps;
+        for (AudioMixerGroup* g = mixer->groups_[i].get(); g && steps <= groups.size(); g = g->parent_) ++steps;
         if (steps > groups.size()) {
             report.Add(file, "/groups/" + std::to_string(i) + "/parent", "the parents of this group form a circle");
             return nullptr; // ChainGain would never end
@@ -151,10 +143,8 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const 
             CheckMembers(e, {"name", "group"}, file, ptr, report);
             auto name = RequiredName(e, "name", file, ptr, report);
             auto groupName = RequiredName(e, "group", file, ptr, report);
-            if (!name || !groupName)
-                continue;
-            if (mixer->FindExposed(*name))
-                report.Add(file, ptr + "/name", "second parameter named \"" + *name + "\"");
+            if (!name || !groupName) continue;
+            if (mixer->FindExposed(*name)) report.Add(file, ptr + "/name", "second parameter named \"" + *name + "\"");
             AudioMixerGroup* group = mixer->FindGroup(*groupName);
             if (!group) {
                 report.Add(file, ptr + "/group", "no group named \"" + *groupName + "\"");
@@ -166,30 +156,26 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const 
             mixer->exposed_.push_back({*name, group});
         }
     }
-    if (report.Errors().size() != errorsBefore)
-        return nullptr;
+    if (report.Errors().size() != errorsBefore) return nullptr;
     return mixer;
 }
 
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) const {
     for (const auto& g : groups_) {
-        if (g->name_ == name)
-            return g.get();
+        if (g->name_ == name) return g.get();
     }
     return nullptr;
 }
 
 std::vector<AudioMixerGroup*> AudioMixer::Groups() const {
     std::vector<AudioMixerGroup*> out;
-    for (const auto& g : groups_)
-        out.push_back(g.get());
+    for (const auto& g : groups_) out.push_back(g.get());
     return out;
 }
 
 const AudioMixer::Exposed* AudioMixer::FindExposed(std::string_view name) const {
     for (const auto& e : exposed_) {
-        if (e.name == name)
-            return &e;
+        if (e.name == name) return &e;
     }
     return nullptr;
 }
@@ -211,15 +197,13 @@ bool AudioMixer::SetFloat(std::string_view parameter, float db) {
 
 std::optional<float> AudioMixer::GetFloat(std::string_view parameter) const {
     const Exposed* e = FindExposed(parameter);
-    if (!e)
-        return std::nullopt;
+    if (!e) return std::nullopt;
     return e->group->VolumeDb();
 }
 
 std::vector<std::string> AudioMixer::ExposedParameters() const {
     std::vector<std::string> out;
-    for (const auto& e : exposed_)
-        out.push_back(e.name);
+    for (const auto& e : exposed_) out.push_back(e.name);
     return out;
 }
 
@@ -230,8 +214,7 @@ const AssetLoaderRegistration<AudioMixer> kMixerLoader([](ContentDatabase& db, c
     ContentReport report;
     std::optional<nlohmann::json> json = db.ReadJson(path, report);
     std::shared_ptr<AudioMixer> mixer = json ? AudioMixer::Parse(*json, path, report) : nullptr;
-    if (!mixer)
-        error = report.Text();
+    if (!mixer) error = report.Text();
     return mixer;
 });
 
@@ -246,8 +229,7 @@ const AssetLoaderRegistration<AudioMixerGroup> kGroupLoader([](ContentDatabase& 
     std::string file = path.substr(0, hash);
     std::string groupName = path.substr(hash + 1);
     std::shared_ptr<AudioMixer> mixer = db.Load<AudioMixer>(file, error);
-    if (!mixer)
-        return nullptr;
+    if (!mixer) return nullptr;
     AudioMixerGroup* group = mixer->FindGroup(groupName);
     if (!group) {
         error = file + ": no group named \"" + groupName + "\"";

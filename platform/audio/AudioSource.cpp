@@ -19,8 +19,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
                 [](AudioSource& s, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
                     float v = s.volume_;
                     ReadValue(j, v, ctx, ptr);
-                    if (v < 0.0f || v > 1.0f)
-                        ctx.Error(ptr, "volume " + j.dump() + " is outside 0..1");
+                    if (v < 0.0f || v > 1.0f) ctx.Error(ptr, "volume " + j.dump() + " is outside 0..1");
                     s.volume_ = std::clamp(v, 0.0f, 1.0f);
                 })
         .Field("loop", &AudioSource::loop_)
@@ -36,8 +35,7 @@ const ComponentRegistration<AudioSource> kReg("AudioSource");
 } // namespace
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-    if (clip == clip_)
-        return;
+    if (clip == clip_) return;
     Stop();
     clip_ = std::move(clip);
 }
@@ -48,8 +46,7 @@ void AudioSource::SetOutput(std::shared_ptr<AudioMixerGroup> group) {
 }
 
 AudioDevice* AudioSource::VoiceDevice() {
-    if (voice_ == kNoVoice)
-        return nullptr;
+    if (voice_ == kNoVoice) return nullptr;
     AudioSystem& system = GetEngine().Service<AudioSystem>();
     AudioDevice& device = system.Device();
     if (system.DeviceGeneration() != generation_ || !device.IsActive(voice_)) {
@@ -83,8 +80,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::StopVoice() {
-    if (AudioDevice* device = VoiceDevice())
-        device->Stop(voice_);
+    if (AudioDevice* device = VoiceDevice()) device->Stop(voice_);
     voice_ = kNoVoice;
 }
 
@@ -94,13 +90,11 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::Pause() {
-    if (AudioDevice* device = VoiceDevice())
-        device->SetPaused(voice_, true);
+    if (AudioDevice* device = VoiceDevice()) device->SetPaused(voice_, true);
 }
 
 void AudioSource::UnPause() {
-    if (AudioDevice* device = VoiceDevice())
-        device->SetPaused(voice_, false);
+    if (AudioDevice* device = VoiceDevice()) device->SetPaused(voice_, false);
 }
 
 bool AudioSource::IsPlaying() {
@@ -114,8 +108,7 @@ bool AudioSource::IsPaused() {
 }
 
 double AudioSource::GetTime() {
-    if (AudioDevice* device = VoiceDevice())
-        return device->GetTime(voice_);
+    if (AudioDevice* device = VoiceDevice()) return device->GetTime(voice_);
     return startSeconds_;
 }
 
@@ -135,8 +128,7 @@ void AudioSource::SetTime(double seconds) {
 
 void AudioSource::SetLoop(bool loop) {
     loop_ = loop;
-    if (AudioDevice* device = VoiceDevice())
-        device->SetLoop(voice_, loop);
+    if (AudioDevice* device = VoiceDevice()) device->SetLoop(voice_, loop);
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -151,11 +143,9 @@ float AudioSource::GetEffectiveVolume() const {
 
 void AudioSource::RefreshVoice() {
     AudioDevice* device = VoiceDevice();
-    if (!device)
-        return;
+    if (!device) return;
     float volume = GetEffectiveVolume();
-    if (volume == sentVolume_)
-        return;
+    if (volume == sentVolume_) return;
     device->SetVolume(voice_, volume);
     sentVolume_ = volume;
 }
@@ -166,18 +156,14 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake_)
-        Play();
+    if (playOnAwake_) Play();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnDestroy() {
     Stop();
-    if (AudioSystem* system = GetEngine().FindService<AudioSystem>(); system && registered_)
-        system->Unregister(*this);
+    if (AudioSystem* system = GetEngine().FindService<AudioSystem>(); system && registered_) system->Unregister(*this);
     registered_ = false;
 }
 

@@ -10,7 +10,8 @@ namespace Platform {
 
 class AudioClip;
 class AudioMixerGroup;
-template <class T> class Fields;
+template <class T>
+class Fields;
 
 /// Plays a clip on the engine's audio device (non-spatial). Content fields: "clip" (a WAV or OGG
 /// path), "output" (a mixer group, "<mixer file>#<group>"), "volume" (0..1), "loop",
@@ -82,7 +83,7 @@ private:
 
     VoiceId voice_ = kNoVoice;
     std::uint64_t generation_ = 0; // of the device the voice is on
-    double startSeconds_ = 0.0;    // where the next Play starts
+    double startSeconds_ = 0.0; // where the next Play starts
     float sentVolume_ = -1.0f;
     bool registered_ = false;
 };

@@ -37,8 +37,7 @@ AudioBackend AudioSystem::Open(AudioBackend wanted) {
 }
 
 void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device, AudioBackend backend) {
-    if (!device)
-        return;
+    if (!device) return;
     // The old device goes first: SDL_mixer allows one open device.
     device_.reset();
     device_ = std::move(device);
@@ -49,8 +48,7 @@ void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device, AudioBackend ba
 
 void AudioSystem::Sync() {
     double now = engine_.GetTime().UnscaledTimeSeconds();
-    if (now > syncedSeconds_)
-        device_->Advance(now - syncedSeconds_);
+    if (now > syncedSeconds_) device_->Advance(now - syncedSeconds_);
     syncedSeconds_ = now;
 }
 
@@ -60,19 +58,15 @@ AudioDevice& AudioSystem::Device() {
 }
 
 void AudioSystem::Register(AudioSource& source) {
-    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
-        sources_.push_back(&source);
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void AudioSystem::Unregister(AudioSource& source) {
-    std::erase(sources_, &source);
-}
+void AudioSystem::Unregister(AudioSource& source) { std::erase(sources_, &source); }
 
 Routine AudioSystem::Upkeep() {
     for (;;) {
         Sync();
-        for (AudioSource* s : sources_)
-            s->RefreshVoice();
+        for (AudioSource* s : sources_) s->RefreshVoice();
         co_await NextFrame{};
     }
 }

@@ -15,23 +15,19 @@ VoiceId HeadlessAudioDevice::Start(const VoiceDef& def) {
     v.loop = def.loop;
     v.volume = std::clamp(def.volume, 0.0f, 1.0f);
     v.position = std::max(0.0, def.startSeconds);
-    if (Settle(v))
-        voices_.push_back(v);
+    if (Settle(v)) voices_.push_back(v);
     return v.id;
 }
 
 bool HeadlessAudioDevice::Settle(Voice& v) {
-    if (v.position + kEndToleranceSeconds < v.lengthSeconds)
-        return true;
-    if (!v.loop)
-        return false;
+    if (v.position + kEndToleranceSeconds < v.lengthSeconds) return true;
+    if (!v.loop) return false;
     if (v.lengthSeconds <= 0.0) {
         v.position = 0.0; // an empty looping clip plays silence until stopped
         return true;
     }
     v.position = std::fmod(v.position, v.lengthSeconds);
-    if (v.position + kEndToleranceSeconds >= v.lengthSeconds)
-        v.position = 0.0;
+    if (v.position + kEndToleranceSeconds >= v.lengthSeconds) v.position = 0.0;
     return true;
 }
 
@@ -40,27 +36,22 @@ void HeadlessAudioDevice::Stop(VoiceId voice) {
 }
 
 void HeadlessAudioDevice::SetPaused(VoiceId voice, bool paused) {
-    if (Voice* v = Find(voice))
-        v->paused = paused;
+    if (Voice* v = Find(voice)) v->paused = paused;
 }
 
 void HeadlessAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    if (Voice* v = Find(voice))
-        v->loop = loop;
+    if (Voice* v = Find(voice)) v->loop = loop;
 }
 
 void HeadlessAudioDevice::SetVolume(VoiceId voice, float volume) {
-    if (Voice* v = Find(voice))
-        v->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (Voice* v = Find(voice)) v->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void HeadlessAudioDevice::Seek(VoiceId voice, double seconds) {
     Voice* v = Find(voice);
-    if (!v || std::isnan(seconds))
-        return;
+    if (!v || std::isnan(seconds)) return;
     v->position = std::clamp(seconds, 0.0, v->loop ? seconds : v->lengthSeconds);
-    if (!Settle(*v))
-        Stop(voice);
+    if (!Settle(*v)) Stop(voice);
 }
 
 bool HeadlessAudioDevice::IsPaused(VoiceId voice) const {
@@ -84,11 +75,9 @@ float HeadlessAudioDevice::GetVolume(VoiceId voice) const {
 }
 
 void HeadlessAudioDevice::Advance(double elapsedSeconds) {
-    if (!(elapsedSeconds > 0.0))
-        return;
+    if (!(elapsedSeconds > 0.0)) return;
     std::erase_if(voices_, [elapsedSeconds](Voice& v) {
-        if (v.paused)
-            return false;
+        if (v.paused) return false;
         v.position += elapsedSeconds;
         return !Settle(v);
     });

@@ -31,9 +31,9 @@ struct SdlMixerAudioDevice::Voice {
     VoiceId id = kNoVoice;
     int channel = -1;
     std::shared_ptr<const AudioClip> clip;
-    Mix_Chunk* whole = nullptr;  // owned by decoded_
-    Mix_Chunk* rest = nullptr;   // owned: the part of `whole` after a start position
-    bool loopAfterRest = false;  // loop `whole` once `rest` has played
+    Mix_Chunk* whole = nullptr; // owned by decoded_
+    Mix_Chunk* rest = nullptr; // owned: the part of `whole` after a start position
+    bool loopAfterRest = false; // loop `whole` once `rest` has played
     bool waitingToStart = false; // paused before its channel started
 };
 
@@ -62,8 +62,7 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string& erro
     const char* driver = SDL_GetCurrentAudioDriver();
     device->driver_ = driver ? driver : "";
     device->channelCount_ = Mix_AllocateChannels(kInitialMixChannels);
-    for (int c = device->channelCount_ - 1; c >= 0; --c)
-        device->freeChannels_.push_back(c);
+    for (int c = device->channelCount_ - 1; c >= 0; --c) device->freeChannels_.push_back(c);
     return device;
 }
 
@@ -72,13 +71,11 @@ SdlMixerAudioDevice::SdlMixerAudioDevice() = default;
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     Mix_HaltChannel(-1);
     for (auto& v : voices_) {
-        if (v->rest)
-            Mix_FreeChunk(v->rest);
+        if (v->rest) Mix_FreeChunk(v->rest);
     }
     voices_.clear();
     for (auto& d : decoded_) {
-        if (d->chunk)
-            Mix_FreeChunk(d->chunk);
+        if (d->chunk) Mix_FreeChunk(d->chunk);
     }
     decoded_.clear();
     Mix_CloseAudio();
@@ -90,35 +87,29 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
 void* SdlMixerAudioDevice::Decode(const std::shared_ptr<const AudioClip>& clip) {
     // Forget the decodings of clips that are gone (no voice holds them either).
     std::erase_if(decoded_, [](const std::unique_ptr<Decoded>& d) {
-        if (!d->clip.expired())
-            return false;
-        if (d->chunk)
-            Mix_FreeChunk(d->chunk);
+        if (!d->clip.expired()) return false;
+        if (d->chunk) Mix_FreeChunk(d->chunk);
         return true;
     });
     for (auto& d : decoded_) {
-        if (d->key == clip.get())
-            return d->chunk;
+        if (d->key == clip.get()) return d->chunk;
     }
     auto d = std::make_unique<Decoded>();
     d->clip = clip;
     d->key = clip.get();
     const std::string& bytes = clip->Bytes();
     d->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!d->chunk)
-        Log::Warning("audio: cannot decode clip '" + clip->Name() + "': " + Mix_GetError());
+    if (!d->chunk) Log::Warning("audio: cannot decode clip '" + clip->Name() + "': " + Mix_GetError());
     decoded_.push_back(std::move(d));
     return decoded_.back()->chunk;
 }
 
 VoiceId SdlMixerAudioDevice::Start(const VoiceDef& def) {
     VoiceId id = clock_.Start(def);
-    if (!clock_.IsActive(id) || !def.clip)
-        return id;
+    if (!clock_.IsActive(id) || !def.clip) return id;
     if (freeChannels_.empty()) {
         int grown = Mix_AllocateChannels(channelCount_ * 2);
-        for (int c = grown - 1; c >= channelCount_; --c)
-            freeChannels_.push_back(c);
+        for (int c = grown - 1; c >= channelCount_; --c) freeChannels_.push_back(c);
         channelCount_ = grown;
     }
     auto v = std::make_unique<Voice>();
@@ -135,13 +126,11 @@ VoiceId SdlMixerAudioDevice::Start(const VoiceDef& def) {
 
 void SdlMixerAudioDevice::PlayFrom(Voice& v, double seconds) {
     Mix_HaltChannel(v.channel);
-    if (v.rest)
-        Mix_FreeChunk(v.rest);
+    if (v.rest) Mix_FreeChunk(v.rest);
     v.rest = nullptr;
     v.loopAfterRest = false;
     v.waitingToStart = false;
-    if (!v.whole)
-        return;
+    if (!v.whole) return;
     bool loop = clock_.IsLooping(v.id);
     auto frame = static_cast<Uint32>(std::max(0.0, std::floor(seconds * frequency_)));
     Uint32 offset = std::min(frame * static_cast<Uint32>(bytesPerFrame_), v.whole->alen);
@@ -151,16 +140,14 @@ void SdlMixerAudioDevice::PlayFrom(Voice& v, double seconds) {
     }
     // A chunk over the tail of the decoded samples (it does not own them).
     v.rest = Mix_QuickLoad_RAW(v.whole->abuf + offset, v.whole->alen - offset);
-    if (!v.rest)
-        return;
+    if (!v.rest) return;
     v.loopAfterRest = loop;
     Mix_PlayChannel(v.channel, v.rest, 0);
 }
 
 void SdlMixerAudioDevice::Release(Voice& v) {
     Mix_HaltChannel(v.channel);
-    if (v.rest)
-        Mix_FreeChunk(v.rest);
+    if (v.rest) Mix_FreeChunk(v.rest);
     v.rest = nullptr;
     freeChannels_.push_back(v.channel);
     v.channel = -1;
@@ -168,8 +155,7 @@ void SdlMixerAudioDevice::Release(Voice& v) {
 
 void SdlMixerAudioDevice::ReleaseEnded() {
     std::erase_if(voices_, [this](std::unique_ptr<Voice>& v) {
-        if (clock_.IsActive(v->id))
-            return false;
+        if (clock_.IsActive(v->id)) return false;
         Release(*v);
         return true;
     });
@@ -181,12 +167,10 @@ void SdlMixerAudioDevice::Stop(VoiceId voice) {
 }
 
 void SdlMixerAudioDevice::SetPaused(VoiceId voice, bool paused) {
-    if (clock_.IsPaused(voice) == paused)
-        return;
+    if (clock_.IsPaused(voice) == paused) return;
     clock_.SetPaused(voice, paused);
     Voice* v = Find(voice);
-    if (!v)
-        return;
+    if (!v) return;
     if (paused) {
         Mix_Pause(v->channel);
     } else if (v->waitingToStart) {
@@ -197,8 +181,7 @@ void SdlMixerAudioDevice::SetPaused(VoiceId voice, bool paused) {
 }
 
 void SdlMixerAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    if (clock_.IsLooping(voice) == loop)
-        return;
+    if (clock_.IsLooping(voice) == loop) return;
     clock_.SetLoop(voice, loop);
     // A playing channel's loop count is fixed, so the sound restarts where it is.
     Seek(voice, clock_.GetTime(voice));
@@ -214,8 +197,7 @@ void SdlMixerAudioDevice::SetVolume(VoiceId voice, float volume) {
 void SdlMixerAudioDevice::Seek(VoiceId voice, double seconds) {
     clock_.Seek(voice, seconds);
     Voice* v = Find(voice);
-    if (!v)
-        return;
+    if (!v) return;
     if (!clock_.IsActive(voice)) {
         ReleaseEnded();
     } else if (clock_.IsPaused(voice)) {
@@ -230,8 +212,7 @@ void SdlMixerAudioDevice::Advance(double elapsedSeconds) {
     clock_.Advance(elapsedSeconds);
     ReleaseEnded();
     for (auto& v : voices_) {
-        if (!v->loopAfterRest || clock_.IsPaused(v->id) || Mix_Playing(v->channel))
-            continue;
+        if (!v->loopAfterRest || clock_.IsPaused(v->id) || Mix_Playing(v->channel)) continue;
         Mix_FreeChunk(v->rest);
         v->rest = nullptr;
         v->loopAfterRest = false;
@@ -246,16 +227,14 @@ bool SdlMixerAudioDevice::IsChannelBusy(VoiceId voice) const {
 
 SdlMixerAudioDevice::Voice* SdlMixerAudioDevice::Find(VoiceId voice) {
     for (auto& v : voices_) {
-        if (v->id == voice)
-            return v.get();
+        if (v->id == voice) return v.get();
     }
     return nullptr;
 }
 
 const SdlMixerAudioDevice::Voice* SdlMixerAudioDevice::Find(VoiceId voice) const {
     for (const auto& v : voices_) {
-        if (v->id == voice)
-            return v.get();
+        if (v->id == voice) return v.get();
     }
     return nullptr;
 }

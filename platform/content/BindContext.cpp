@@ -25,7 +25,8 @@ void BindContext::AssetProblem(const std::string& pointer, const std::string& me
     }
 }
 
-std::shared_ptr<void> BindContext::LoadAsset(std::type_index type, const std::string& path, const std::string& pointer) {
+std::shared_ptr<void> BindContext::LoadAsset(std::type_index type, const std::string& path,
+                                             const std::string& pointer) {
     if (!database) {
         Error(pointer, "assets cannot be loaded here");
         return nullptr;

@@ -16,7 +16,6 @@
 namespace Platform {
 namespace {
 
-
 // One object description of a file, created in the first pass and filled in the second.
 struct PendingObject {
     GameObject* object;
@@ -45,8 +44,8 @@ public:
     std::vector<GameObject*> objects;
 
 private:
-    static constexpr const char* kObjectKeys[] = {"name", "id", "active", "layer", "position", "rotation",
-                                                  "scale", "children", "components"};
+    static constexpr const char* kObjectKeys[] = {"name",     "id",    "active",   "layer",     "position",
+                                                  "rotation", "scale", "children", "components"};
 
     GameObject* CreateObjects(const nlohmann::json& j, Transform* parent, const std::string& ptr) {
         if (!j.is_object()) {
@@ -195,23 +194,23 @@ bool IsSafeContentPath(const std::string& path) {
     return true;
 }
 
-const AssetLoaderRegistration<Template> kTemplateLoader(
-    [](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<Template> {
-        ContentReport report;
-        auto json = db.ReadJson(path, report);
-        if (!json) {
-            error = report.Text();
-            return nullptr;
-        }
-        if (!json->is_object() || !json->contains("object")) {
-            error = path + ": /: a template {\"object\": {...}} expected";
-            return nullptr;
-        }
-        auto t = std::make_shared<Template>();
-        t->path = path;
-        t->object = (*json)["object"];
-        return t;
-    });
+const AssetLoaderRegistration<Template> kTemplateLoader([](ContentDatabase& db, const std::string& path,
+                                                           std::string& error) -> std::shared_ptr<Template> {
+    ContentReport report;
+    auto json = db.ReadJson(path, report);
+    if (!json) {
+        error = report.Text();
+        return nullptr;
+    }
+    if (!json->is_object() || !json->contains("object")) {
+        error = path + ": /: a template {\"object\": {...}} expected";
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->path = path;
+    t->object = (*json)["object"];
+    return t;
+});
 
 } // namespace
 

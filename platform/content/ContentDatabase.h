@@ -86,9 +86,9 @@ public:
     // scenes, cached assets nothing refers to are dropped and sprites that were not drawn in
     // the last frames give their pixels back (a later draw decodes them again).
     enum class PreloadMode {
-        None,             // nothing is drawn: pictures are decoded only if something draws them
+        None, // nothing is drawn: pictures are decoded only if something draws them
         WaitAcrossFrames, // frames go on (behind the loading cover) until the pictures are ready
-        BlockAtLoad,      // fixed-step runs: the load frame waits, so loads end on the same frame
+        BlockAtLoad, // fixed-step runs: the load frame waits, so loads end on the same frame
     };
     void SetPreloadMode(PreloadMode mode) { preloadMode_ = mode; }
     [[nodiscard]] PreloadMode GetPreloadMode() const { return preloadMode_; }

@@ -1,7 +1,6 @@
 // How long loaded assets stay: pictures a scene names are decoded ahead of its load, and what
 // the loaded scenes no longer use is released after every scene change.
 #include "platform/content/ContentDatabase.h"
-
 #include "platform/engine/Engine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/ImageDecoder.h"

@@ -13,7 +13,9 @@ public:
     }
     /// Adds an error already formatted as "file: /pointer: message".
     void AddFormatted(std::string line) { errors_.push_back(std::move(line)); }
-    void Merge(const ContentReport& other) { errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end()); }
+    void Merge(const ContentReport& other) {
+        errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
+    }
     [[nodiscard]] bool HasErrors() const { return !errors_.empty(); }
     [[nodiscard]] const std::vector<std::string>& Errors() const { return errors_; }
     /// All errors, one per line.

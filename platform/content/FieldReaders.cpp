@@ -187,7 +187,8 @@ bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::stri
                 return;
             }
         }
-        c->Error(ptr, "object \"" + ref + "\" has no " + (typeName.empty() ? "component of the needed type" : typeName));
+        c->Error(ptr,
+                 "object \"" + ref + "\" has no " + (typeName.empty() ? "component of the needed type" : typeName));
     });
     return true;
 }

@@ -48,14 +48,15 @@ void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, c
 
 /// Integers of any width, range-checked.
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-void ReadValue(const nlohmann::json& j, T& out, BindContext& ctx, const std::string& ptr) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void ReadValue(const nlohmann::json& j, T& out,
+                                                                           BindContext& ctx, const std::string& ptr) {
     long double v = 0;
     if (j.is_number_unsigned()) {
         v = static_cast<long double>(j.get<std::uint64_t>());
     } else if (j.is_number_integer()) {
         v = static_cast<long double>(j.get<std::int64_t>());
-    } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::trunc(j.get<double>()) == j.get<double>()) {
+    } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+               std::trunc(j.get<double>()) == j.get<double>()) {
         // A whole number written as 3.0 or 1e3; kept as long double so that 1e80 is never
         // converted to a narrower type before its range is checked.
         v = static_cast<long double>(j.get<double>());
@@ -79,7 +80,7 @@ void ReadSceneName(const nlohmann::json& j, std::string& out, BindContext& ctx, 
 bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, BindContext& ctx, const std::string& ptr);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const nlohmann::json& j, E& out, BindContext& ctx, const std::string& ptr) {
     int v = 0;
     if (ReadEnumValue(j, typeid(E), v, ctx, ptr)) out = static_cast<E>(v);
@@ -122,8 +123,9 @@ bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::stri
                       std::function<bool(Component&)> accept, std::function<void(Component*)> assign);
 
 template <class T>
-    requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>)
-void ReadValue(const nlohmann::json& j, Handle<T>& out, BindContext& ctx, const std::string& ptr) {
+requires(!std::is_same_v<T, GameObject> &&
+         !std::is_same_v<T, Transform>) void ReadValue(const nlohmann::json& j, Handle<T>& out, BindContext& ctx,
+                                                       const std::string& ptr) {
     Handle<T>* target = &out;
     ReadComponentRef(
         j, ctx, ptr, [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; },
@@ -149,7 +151,7 @@ void ReadValue(const nlohmann::json& j, std::shared_ptr<A>& out, BindContext& ct
 
 /// Records: plain structs with `static void Describe(Platform::Fields<T>&)`.
 template <class T>
-    requires requires(Fields<T>& f) { T::Describe(f); }
+requires requires(Fields<T>& f) { T::Describe(f); }
 void ReadValue(const nlohmann::json& j, T& out, BindContext& ctx, const std::string& ptr);
 
 /// The fields (and bindable methods) of a type, as content names them. A type describes itself
@@ -165,18 +167,20 @@ public:
     };
 
     template <class F, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Fields& Field(std::string name, F Owner::*member) {
-        entries_.push_back({std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx,
-                                                       const std::string& ptr) { ReadValue(j, obj.*member, ctx, ptr); }});
+    requires std::is_base_of_v<Owner, T> Fields& Field(std::string name, F Owner::*member) {
+        entries_.push_back(
+            {std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+                 ReadValue(j, obj.*member, ctx, ptr);
+             }});
         return *this;
     }
     /// A string field naming a scene that must exist.
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Fields& SceneName(std::string name, std::string Owner::*member) {
-        entries_.push_back({std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx,
-                                                       const std::string& ptr) { ReadSceneName(j, obj.*member, ctx, ptr); }});
+    requires std::is_base_of_v<Owner, T> Fields& SceneName(std::string name, std::string Owner::*member) {
+        entries_.push_back(
+            {std::move(name), [member](T& obj, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+                 ReadSceneName(j, obj.*member, ctx, ptr);
+             }});
         return *this;
     }
     /// A field read through a custom function (for values stored in another shape).
@@ -186,8 +190,7 @@ public:
     }
     /// Takes over the fields and methods a base class describes.
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Fields& Base() {
+    requires std::is_base_of_v<B, T> Fields& Base() {
         Fields<B> base;
         B::Describe(base);
         for (auto& e : base.Entries()) {
@@ -256,7 +259,7 @@ void ReadFields(const std::vector<FieldEntry<T>>& fields, const nlohmann::json& 
 }
 
 template <class T>
-    requires requires(Fields<T>& f) { T::Describe(f); }
+requires requires(Fields<T>& f) { T::Describe(f); }
 void ReadValue(const nlohmann::json& j, T& out, BindContext& ctx, const std::string& ptr) {
     if (!j.is_object()) {
         ctx.Error(ptr, Expected("an object", j));

@@ -34,7 +34,7 @@ struct ComponentRegistration {
     explicit ComponentRegistration(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
         Fields<T> fields;
-        if constexpr (requires(Fields<T>& f) { T::Describe(f); }) T::Describe(fields);
+        if constexpr (requires(Fields<T> & f) { T::Describe(f); }) T::Describe(fields);
         ComponentType type;
         type.name = std::move(name);
         type.type = typeid(T);
@@ -62,7 +62,7 @@ struct AssetRegistration {
     explicit AssetRegistration(std::string name) {
         static_assert(std::is_base_of_v<DataAsset, T>);
         Fields<T> fields;
-        if constexpr (requires(Fields<T>& f) { T::Describe(f); }) T::Describe(fields);
+        if constexpr (requires(Fields<T> & f) { T::Describe(f); }) T::Describe(fields);
         AssetType type;
         type.name = std::move(name);
         type.type = typeid(T);
@@ -89,7 +89,8 @@ struct AssetLoaderRegistration {
     explicit AssetLoaderRegistration(
         std::function<std::shared_ptr<A>(ContentDatabase&, const std::string& path, std::string& error)> load) {
         TypeRegistry::Instance().AddAssetLoader(
-            typeid(A), [load](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
+            typeid(A),
+            [load](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
                 return load(db, path, error);
             });
     }

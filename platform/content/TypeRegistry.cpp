@@ -36,7 +36,8 @@ void TypeRegistry::AddAsset(AssetType type) {
     if (!assets_.emplace(name, std::move(type)).second) Log::Error("Asset type registered twice: " + name);
 }
 
-void TypeRegistry::AddEnum(std::type_index type, std::string typeName, std::vector<std::pair<std::string, int>> values) {
+void TypeRegistry::AddEnum(std::type_index type, std::string typeName,
+                           std::vector<std::pair<std::string, int>> values) {
     enums_[type] = {std::move(typeName), std::move(values)};
 }
 

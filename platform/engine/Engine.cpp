@@ -11,9 +11,7 @@ namespace {
 Engine* gCurrent = nullptr;
 } // namespace
 
-Engine::Engine() : routines_(time_), scenes_(*this) {
-    gCurrent = this;
-}
+Engine::Engine() : routines_(time_), scenes_(*this) { gCurrent = this; }
 
 Engine::~Engine() {
     // Objects go first (their OnDestroy may still use services), then services, newest first.
@@ -36,8 +34,8 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
-    return CreateGameObjectInScene(std::move(name), parent ? *parent->GetGameObject().GetScene() : scenes_.ActiveScene(),
-                                   parent);
+    return CreateGameObjectInScene(std::move(name),
+                                   parent ? *parent->GetGameObject().GetScene() : scenes_.ActiveScene(), parent);
 }
 
 GameObject& Engine::CreateGameObjectInScene(std::string name, Scene& scene, Transform* parent) {

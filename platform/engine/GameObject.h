@@ -56,8 +56,7 @@ public:
     }
     /// Attaches an already built component. With runHooks false the caller (a content load)
     /// runs the creation hooks later for the whole batch.
-    Component& Attach(std::unique_ptr<Component> component, int executionOrder, std::string typeName,
-                      bool runHooks);
+    Component& Attach(std::unique_ptr<Component> component, int executionOrder, std::string typeName, bool runHooks);
 
     template <class T>
     [[nodiscard]] T* GetComponent() const {
@@ -117,7 +116,8 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_.Children()) child->GetGameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_.Children())
+            child->GetGameObject().CollectInChildren<T>(out, includeInactive);
     }
     static bool IsUsable(const Component& c);
 

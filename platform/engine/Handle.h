@@ -19,7 +19,7 @@ public:
 
     /// Refers to an engine object (a GameObject or a Component subclass).
     template <class U>
-        requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
+    requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
     Handle(U* target) // NOLINT: implicit, as with raw pointers
         : token_(target ? target->Token() : nullptr), ptr_(target) {}
 
@@ -42,8 +42,7 @@ public:
     }
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) // NOLINT: implicit up-cast like pointers
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) // NOLINT: implicit up-cast like pointers
         : token_(other.RawToken()), ptr_(other.RawPointer()) {}
 
     /// The target, or nullptr once it has been destroyed.

@@ -14,7 +14,9 @@ inline constexpr float kRadToDeg = 180.0f / kPi;
 [[nodiscard]] constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 [[nodiscard]] constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 /// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
-[[nodiscard]] constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+[[nodiscard]] constexpr float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 [[nodiscard]] float MoveTowards(float current, float target, float maxDelta);
 /// Difference between two angles in degrees, in (-180, 180].
 [[nodiscard]] float DeltaAngle(float currentDegrees, float targetDegrees);

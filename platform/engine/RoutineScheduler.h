@@ -28,7 +28,7 @@ struct RoutineState {
     bool conditionValue = true; // resume when condition() == conditionValue
     std::weak_ptr<RoutineState> awaited;
     std::vector<std::weak_ptr<RoutineState>> waiters; // routines suspended until this one ends
-    std::shared_ptr<RoutineState> nestedChild;         // owned nested routine
+    std::shared_ptr<RoutineState> nestedChild; // owned nested routine
     std::uint64_t waitFrame = 0;
     std::uint64_t endOfFramePass = 0; // the end-of-frame pass that last woke it
     bool running = false;

@@ -62,7 +62,8 @@ Input::TouchSlot* Input::LiveSlot(std::int64_t deviceFinger) {
 
 int Input::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(touches_.begin(), touches_.end(), [id](const TouchSlot& s) { return s.touch.fingerId == id; });
+        bool used =
+            std::any_of(touches_.begin(), touches_.end(), [id](const TouchSlot& s) { return s.touch.fingerId == id; });
         if (!used) return id;
     }
 }

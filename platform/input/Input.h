@@ -91,8 +91,8 @@ private:
     struct TouchSlot {
         Touch touch;
         std::int64_t deviceFinger = 0;
-        Vec2 frameStart;             // position at the start of this frame
-        bool pendingEnd = false;     // lifted in the frame it began: ends next frame
+        Vec2 frameStart; // position at the start of this frame
+        bool pendingEnd = false; // lifted in the frame it began: ends next frame
         TouchPhase endPhase = TouchPhase::Ended;
     };
     struct ButtonState {

@@ -89,7 +89,9 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::
         std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++lineNo;
-        auto fail = [&](const std::string& what) { errors.push_back(name + ":" + std::to_string(lineNo) + ": " + what); };
+        auto fail = [&](const std::string& what) {
+            errors.push_back(name + ":" + std::to_string(lineNo) + ": " + what);
+        };
 
         std::vector<Token> t;
         std::string problem;
@@ -151,8 +153,11 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::
             e.kind = Kind::Mouse;
             e.mouse = a->second;
         } else if (verb == "key") {
-            static const std::map<std::string, Key> kKeys{
-                {"return", Key::Return}, {"escape", Key::Escape}, {"backspace", Key::Backspace}, {"f12", Key::F12}, {"other", Key::Other}};
+            static const std::map<std::string, Key> kKeys{{"return", Key::Return},
+                                                          {"escape", Key::Escape},
+                                                          {"backspace", Key::Backspace},
+                                                          {"f12", Key::F12},
+                                                          {"other", Key::Other}};
             auto k = kKeys.find(word(2));
             if (t.size() != 3 || k == kKeys.end()) {
                 fail("expected '<frame> key return|escape|backspace|other'");

@@ -13,9 +13,9 @@ struct ColliderShape {
     enum class Kind { Circle, Polygon };
 
     Kind kind = Kind::Polygon;
-    Vec2 center;                 // circles
-    float radius = 0.0f;         // circles
-    std::vector<Vec2> vertices;  // polygons: convex, counter-clockwise
+    Vec2 center; // circles
+    float radius = 0.0f; // circles
+    std::vector<Vec2> vertices; // polygons: convex, counter-clockwise
 
     [[nodiscard]] static ColliderShape Circle(Vec2 center, float radius) {
         ColliderShape s;

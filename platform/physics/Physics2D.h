@@ -18,7 +18,9 @@ struct Physics2D {
     [[nodiscard]] static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kUnlimited,
                                               int layerMask = kAllLayers);
     /// The mask of one object layer (0-31).
-    [[nodiscard]] static constexpr int LayerBit(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+    [[nodiscard]] static constexpr int LayerBit(int layer) {
+        return static_cast<int>(1u << static_cast<unsigned>(layer));
+    }
 };
 
 } // namespace Platform

@@ -10,9 +10,13 @@ namespace Platform::PhysicsUnits {
 // about one world unit across, which sits well inside the library's preferred size range.
 inline constexpr float kMetersPerWorldUnit = 1.0f;
 
-[[nodiscard]] inline b2Vec2 ToBox2D(Vec2 world) { return {world.x * kMetersPerWorldUnit, world.y * kMetersPerWorldUnit}; }
+[[nodiscard]] inline b2Vec2 ToBox2D(Vec2 world) {
+    return {world.x * kMetersPerWorldUnit, world.y * kMetersPerWorldUnit};
+}
 [[nodiscard]] inline float ToBox2D(float worldLength) { return worldLength * kMetersPerWorldUnit; }
-[[nodiscard]] inline Vec2 FromBox2D(b2Vec2 meters) { return {meters.x / kMetersPerWorldUnit, meters.y / kMetersPerWorldUnit}; }
+[[nodiscard]] inline Vec2 FromBox2D(b2Vec2 meters) {
+    return {meters.x / kMetersPerWorldUnit, meters.y / kMetersPerWorldUnit};
+}
 [[nodiscard]] inline float FromBox2D(float meters) { return meters / kMetersPerWorldUnit; }
 
 /// Largest convex polygon the library accepts.

@@ -63,7 +63,7 @@ private:
         bool shapeChanged = true;
         std::uint64_t joinOrder = 0;
         std::uint64_t queryMark = 0; // query in which this entry was last hit
-        std::size_t hitIndex = 0;    // its hit in that query
+        std::size_t hitIndex = 0; // its hit in that query
     };
     class PointCallback;
     class RayCallback;

@@ -16,8 +16,7 @@ struct PolygonDecomposition {
     /// could be clipped before the crossing, possibly nothing).
     bool complete = true;
 
-    [[nodiscard]] static PolygonDecomposition Of(const std::vector<Vec2>& points, int maxVertices,
-                                                 float weldDistance);
+    [[nodiscard]] static PolygonDecomposition Of(const std::vector<Vec2>& points, int maxVertices, float weldDistance);
 };
 
 /// Twice the signed area of a polygon (positive when counter-clockwise).

@@ -1,7 +1,6 @@
 #include "platform/services/Analytics.h"
 
 #include "platform/services/FileRotation.h"
-
 #include "platform/services/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -39,9 +38,7 @@ OrderedJson ToJsonValue(const AnalyticsValue::Variant& value) {
         value);
 }
 
-std::string Dump(const OrderedJson& json) {
-    return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
+std::string Dump(const OrderedJson& json) { return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace); }
 
 std::string UtcTimestamp() {
     std::time_t now = std::time(nullptr);
@@ -54,20 +51,15 @@ std::string UtcTimestamp() {
 
 OrderedJson ParametersObject(const AnalyticsEvent& event) {
     OrderedJson object = OrderedJson::object();
-    for (const auto& [name, value] : event.parameters)
-        object[name] = ToJsonValue(value.Get());
+    for (const auto& [name, value] : event.parameters) object[name] = ToJsonValue(value.Get());
     return object;
 }
 
 } // namespace
 
-std::string AnalyticsValue::ToJson() const {
-    return Dump(ToJsonValue(value));
-}
+std::string AnalyticsValue::ToJson() const { return Dump(ToJsonValue(value)); }
 
-std::string AnalyticsEvent::ParametersJson() const {
-    return Dump(ParametersObject(*this));
-}
+std::string AnalyticsEvent::ParametersJson() const { return Dump(ParametersObject(*this)); }
 
 Analytics::Analytics(const std::filesystem::path& folder) : filePath(folder.empty() ? folder : folder / kFileName) {}
 
@@ -88,8 +80,7 @@ void Analytics::CustomEvent(std::string_view name, std::vector<std::pair<std::st
         Append(Dump(line) + "\n");
     }
     auto current = observers;
-    for (auto& [id, observer] : current)
-        observer(event);
+    for (auto& [id, observer] : current) observer(event);
 }
 
 void Analytics::Append(const std::string& line) {
@@ -106,8 +97,7 @@ void Analytics::Append(const std::string& line) {
             error = std::strerror(errno);
         else if (static_cast<std::size_t>(written) != line.size())
             error = "short write";
-        if (::close(fd) != 0 && error.empty())
-            error = std::strerror(errno);
+        if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
     }
     if (!error.empty() && !warnedAboutFile) {
         warnedAboutFile = true;

@@ -73,8 +73,8 @@ std::unique_ptr<AssetBundle> AssetBundle::OpenBytesQuietly(std::string bytes, st
         if (!bundle->archive_->zip) zip_source_free(source);
     }
     if (!bundle->archive_->zip) {
-        error = "bundle " + bundle->sourceName_ + " is not a readable zip archive (" + zip_error_strerror(&zipError) +
-                ")";
+        error =
+            "bundle " + bundle->sourceName_ + " is not a readable zip archive (" + zip_error_strerror(&zipError) + ")";
         zip_error_fini(&zipError);
         return nullptr;
     }
@@ -139,8 +139,8 @@ bool AssetBundle::IndexEntries(std::vector<std::string>& warnings) {
         }
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-            stat.size > MaxEntryBytes()) {
+        if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) && stat.size > MaxEntryBytes()) {
             warnings.push_back("bundle " + sourceName_ + ": ignoring entry '" + name + "': it declares " +
                                std::to_string(stat.size) + " bytes, more than the limit of " +
                                std::to_string(MaxEntryBytes()));
@@ -179,11 +179,10 @@ std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName) co
 
     zip_stat_t stat;
     zip_stat_init(&stat);
-    zip_file_t* file = zip_stat_index(archive_->zip, index, 0, &stat) == 0 ? zip_fopen_index(archive_->zip, index, 0)
-                                                                          : nullptr;
+    zip_file_t* file =
+        zip_stat_index(archive_->zip, index, 0, &stat) == 0 ? zip_fopen_index(archive_->zip, index, 0) : nullptr;
     if (!file) {
-        Log::Warning("bundle " + sourceName_ + ": cannot open entry '" + *entry + "': " +
-                     zip_strerror(archive_->zip));
+        Log::Warning("bundle " + sourceName_ + ": cannot open entry '" + *entry + "': " + zip_strerror(archive_->zip));
         return std::nullopt;
     }
     std::string bytes;

@@ -25,9 +25,8 @@ public:
                                                                 std::string& error);
     /// As OpenBytes, but the warnings about left-out entries go to `warnings` instead of the log,
     /// so that a worker thread can open a bundle.
-    [[nodiscard]] static std::unique_ptr<AssetBundle> OpenBytesQuietly(std::string bytes, std::string sourceName,
-                                                                       std::string& error,
-                                                                       std::vector<std::string>& warnings);
+    [[nodiscard]] static std::unique_ptr<AssetBundle>
+    OpenBytesQuietly(std::string bytes, std::string sourceName, std::string& error, std::vector<std::string>& warnings);
     /// Opens a bundle file; the file stays open while the bundle lives.
     [[nodiscard]] static std::unique_ptr<AssetBundle> OpenFile(const std::filesystem::path& path, std::string& error);
 

@@ -24,10 +24,10 @@ std::string BundleNameFromUrl(std::string_view url) {
 }
 
 AssetBundleRequest::AssetBundleRequest(const AssetBundleRequestDef& def, AssetBundleCache& cache)
-    : cache_(cache), url_(def.url), name_(BundleNameFromUrl(def.url)), version_(def.version),
-      checksum_(def.checksum) {
+    : cache_(cache), url_(def.url), name_(BundleNameFromUrl(def.url)), version_(def.version), checksum_(def.checksum) {
     if (!AssetBundleCache::IsValidName(name_)) {
-        Fail(AssetBundleResult::InvalidRequest, "cannot fetch a bundle from '" + url_ + "': the address names no bundle");
+        Fail(AssetBundleResult::InvalidRequest,
+             "cannot fetch a bundle from '" + url_ + "': the address names no bundle");
         return;
     }
     if (!version_.IsZero() && cache_.IsCached(name_, version_)) {
@@ -95,39 +95,41 @@ void AssetBundleRequest::FinishDownload() {
     }
     std::string bytes = download_->TakeBody();
     download_.reset();
-    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred, [bytes = std::move(bytes), abandon = abandon_, url = url_,
-                                                 name = name_, version = version_, checksum = checksum_,
-                                                 cache = &cache_]() mutable {
-        // Owned here, so that the body is also freed on the worker and not by the poll that
-        // takes the result.
-        const std::string body = std::move(bytes);
-        auto finished = std::make_shared<Finished>();
-        Finished& out = *finished;
-        if (checksum != 0) {
-            std::uint32_t actual = Crc32(body);
-            if (actual != checksum) {
-                out.result = AssetBundleResult::DataError;
-                out.error = fmt::format("bundle from {}: checksum {:08x} differs from the expected {:08x}", url, actual,
-                                        checksum);
-                return finished;
-            }
-        }
-        if (abandon->load()) return finished;
-        // Opened from a copy so the original bytes can still be cached once they proved to be a bundle.
-        out.bundle = AssetBundle::OpenBytesQuietly(body, url, out.error, out.warnings);
-        if (!out.bundle) {
-            out.result = AssetBundleResult::DataError;
-            return finished;
-        }
-        if (abandon->load()) return finished;
-        out.version = version.IsZero() ? BundleVersion(Md5(body)) : version;
-        std::string error;
-        if (!cache->Store(name, out.version, body, error)) {
-            out.warnings.push_back("bundle cache: cannot keep '" + name + "' version " + out.version.ToString() + ": " +
-                                   error);
-        }
-        return finished;
-    });
+    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
+                            [bytes = std::move(bytes), abandon = abandon_, url = url_, name = name_, version = version_,
+                             checksum = checksum_, cache = &cache_]() mutable {
+                                // Owned here, so that the body is also freed on the worker and not by the poll that
+                                // takes the result.
+                                const std::string body = std::move(bytes);
+                                auto finished = std::make_shared<Finished>();
+                                Finished& out = *finished;
+                                if (checksum != 0) {
+                                    std::uint32_t actual = Crc32(body);
+                                    if (actual != checksum) {
+                                        out.result = AssetBundleResult::DataError;
+                                        out.error = fmt::format(
+                                            "bundle from {}: checksum {:08x} differs from the expected {:08x}", url,
+                                            actual, checksum);
+                                        return finished;
+                                    }
+                                }
+                                if (abandon->load()) return finished;
+                                // Opened from a copy so the original bytes can still be cached once they proved to be a
+                                // bundle.
+                                out.bundle = AssetBundle::OpenBytesQuietly(body, url, out.error, out.warnings);
+                                if (!out.bundle) {
+                                    out.result = AssetBundleResult::DataError;
+                                    return finished;
+                                }
+                                if (abandon->load()) return finished;
+                                out.version = version.IsZero() ? BundleVersion(Md5(body)) : version;
+                                std::string error;
+                                if (!cache->Store(name, out.version, body, error)) {
+                                    out.warnings.push_back("bundle cache: cannot keep '" + name + "' version " +
+                                                           out.version.ToString() + ": " + error);
+                                }
+                                return finished;
+                            });
     // Deferred work runs here, in this poll.
     if (!gFinishOnWorker) TakeFinished(*finishing_.get());
 }

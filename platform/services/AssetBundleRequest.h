@@ -31,9 +31,9 @@ struct AssetBundleRequestDef {
 enum class AssetBundleResult {
     InProgress,
     Success,
-    NetworkError,   ///< no connection, time-out, truncated download
-    HttpError,      ///< the server answered with an error status
-    DataError,      ///< downloaded, but not a zip archive or the checksum differs; nothing is cached
+    NetworkError, ///< no connection, time-out, truncated download
+    HttpError, ///< the server answered with an error status
+    DataError, ///< downloaded, but not a zip archive or the checksum differs; nothing is cached
     InvalidRequest, ///< an unsupported address or one that names no bundle
     Cancelled,
 };

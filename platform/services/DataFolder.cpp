@@ -24,14 +24,12 @@ constexpr const char* kProbeFileName = ".ilvo-write-test";
 std::string ProbeWrite(const std::filesystem::path& folder) {
     std::filesystem::path probe = folder / kProbeFileName;
     int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::string("cannot create a file in it: ") + std::strerror(errno);
+    if (fd < 0) return std::string("cannot create a file in it: ") + std::strerror(errno);
     bool ok = ::write(fd, "ok", 2) == 2;
     int writeErrno = errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    if (!ok)
-        return std::string("cannot write a file in it: ") + std::strerror(writeErrno);
+    if (!ok) return std::string("cannot write a file in it: ") + std::strerror(writeErrno);
     return {};
 }
 
@@ -63,20 +61,16 @@ DataFolder::DataFolder(std::filesystem::path folder) {
 std::filesystem::path DataFolder::ChoosePath(const std::optional<std::filesystem::path>& dataDirFlag,
                                              const char* environmentValue,
                                              const std::filesystem::path& platformDefault) {
-    if (dataDirFlag && !dataDirFlag->empty())
-        return *dataDirFlag;
-    if (environmentValue && *environmentValue)
-        return environmentValue;
-    if (!platformDefault.empty())
-        return platformDefault;
+    if (dataDirFlag && !dataDirFlag->empty()) return *dataDirFlag;
+    if (environmentValue && *environmentValue) return environmentValue;
+    if (!platformDefault.empty()) return platformDefault;
     return kFallbackFolder;
 }
 
 std::filesystem::path DataFolder::PlatformDefaultPath() {
     // SDL creates the folder itself; it needs no SDL_Init for this.
     char* pref = SDL_GetPrefPath(kOrganisation, kApplication);
-    if (!pref)
-        return {};
+    if (!pref) return {};
     std::filesystem::path result(pref);
     SDL_free(pref);
     return result;

@@ -164,7 +164,8 @@ void DesktopNotificationService::Load() {
             entry.notification.fireTime =
                 FromUnixMilliseconds(field.Integer("fireTimeUnixMs", kEarliestFireTimeMs, kLatestFireTimeMs));
             entry.shown = field.Bool("shown");
-            if (entry.id >= nextId) errors.push_back(pointer + "/id: " + std::to_string(entry.id) + " is not below nextId");
+            if (entry.id >= nextId)
+                errors.push_back(pointer + "/id: " + std::to_string(entry.id) + " is not below nextId");
             entries.push_back(std::move(entry));
         }
     }
@@ -239,7 +240,7 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
 }
 
 std::optional<int> DesktopNotificationService::SendNotification(const Notification& notification,
-                                                                 std::string_view channelId) {
+                                                                std::string_view channelId) {
     if (!HasChannel(channelId)) {
         Log::Warning("notification '" + notification.title + "' not sent: channel '" + std::string(channelId) +
                      "' is not registered");

@@ -36,8 +36,7 @@ std::vector<std::string> DeviceLanguage::SystemLocales() {
     if (IsUntranslatedLocale(MessagesLocale())) return {"en"};
     auto addVariable = [&locales](const char* variable) {
         const char* value = std::getenv(variable);
-        if (value && *value)
-            locales.emplace_back(value);
+        if (value && *value) locales.emplace_back(value);
     };
     // LC_ALL and LC_MESSAGES override LANG for messages; SDL's Linux answer starts with LANG
     // and never looks at them, so they go first. Elsewhere they are normally unset.
@@ -46,8 +45,7 @@ std::vector<std::string> DeviceLanguage::SystemLocales() {
     if (SDL_Locale* list = SDL_GetPreferredLocales()) {
         for (const SDL_Locale* l = list; l->language; ++l) {
             std::string name = l->language;
-            if (l->country && *l->country)
-                name += std::string("-") + l->country;
+            if (l->country && *l->country) name += std::string("-") + l->country;
             locales.push_back(std::move(name));
         }
         SDL_free(list);
@@ -59,8 +57,7 @@ std::vector<std::string> DeviceLanguage::SystemLocales() {
 Language DeviceLanguage::FromLocales(const std::vector<std::string>& locales) {
     for (const std::string& locale : locales) {
         Language language = LanguageFromLocaleTag(locale);
-        if (language != Language::Unknown)
-            return language;
+        if (language != Language::Unknown) return language;
     }
     return Language::Unknown;
 }
@@ -69,20 +66,17 @@ Language DeviceLanguage::FromOverrideText(std::string_view text) {
     if (text != LanguageName(Language::Unknown)) {
         for (int i = 0; i < kLanguageValueLimit; ++i) {
             auto language = static_cast<Language>(i);
-            if (LanguageName(language) == text)
-                return language;
+            if (LanguageName(language) == text) return language;
         }
     }
     return LanguageFromLocaleTag(text);
 }
 
 Language DeviceLanguage::Get() const {
-    if (overrideLanguage)
-        return *overrideLanguage;
+    if (overrideLanguage) return *overrideLanguage;
     if (const char* text = std::getenv(kOverrideVariable); text && *text) {
         Language language = FromOverrideText(text);
-        if (language != Language::Unknown)
-            return language;
+        if (language != Language::Unknown) return language;
         Log::Warning(std::string(kOverrideVariable) + "=\"" + text +
                      "\" names no language; using the device's language");
     }

@@ -87,13 +87,9 @@ Language ChineseVariant(std::string_view rest) {
 
 } // namespace
 
-std::string_view LanguageName(Language language) {
-    return Info(language).name;
-}
+std::string_view LanguageName(Language language) { return Info(language).name; }
 
-std::string_view LanguageTag(Language language) {
-    return Info(language).tag;
-}
+std::string_view LanguageTag(Language language) { return Info(language).tag; }
 
 Language LanguageFromLocaleTag(std::string_view tag) {
     // POSIX names carry an encoding and a modifier that say nothing about the language.

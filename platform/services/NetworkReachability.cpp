@@ -1,10 +1,9 @@
 #include "platform/services/NetworkReachability.h"
 
+#include <algorithm>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
-
-#include <algorithm>
 
 namespace Platform {
 

@@ -30,7 +30,7 @@ struct Notification {
 };
 
 enum class NotificationStatus {
-    Unknown,   ///< never sent (or forgotten)
+    Unknown, ///< never sent (or forgotten)
     Scheduled, ///< its fire time has not come yet
     Delivered, ///< its fire time has come
 };

@@ -16,20 +16,20 @@ inline constexpr const char* kNrbfInt32ListTypeName =
 /// Names written into a binary object stream (MS-NRBF) holding one object of the shape
 /// { Int32 member, list-of-Int32 member }. The caller owns the names; the writer copies nothing.
 struct NrbfProgressNames {
-    std::string libraryName;                           ///< library (assembly) name recorded for the class
-    std::string className;                             ///< full class name, namespace included
-    std::string intMemberName;                         ///< the Int32 member, written first
-    std::string listMemberName;                        ///< the list member, written second
+    std::string libraryName; ///< library (assembly) name recorded for the class
+    std::string className; ///< full class name, namespace included
+    std::string intMemberName; ///< the Int32 member, written first
+    std::string listMemberName; ///< the list member, written second
     std::string listTypeName = kNrbfInt32ListTypeName; ///< type name recorded for the list
 };
 
 /// The values of that one object: an Int32 and a growable list of Int32 with the list's own
 /// bookkeeping, so a file read and written again keeps what the list recorded.
 struct NrbfProgressRecord {
-    std::int32_t intValue = 0;           ///< the Int32 member
+    std::int32_t intValue = 0; ///< the Int32 member
     std::vector<std::int32_t> listItems; ///< the list's entries, in order
-    std::int32_t listVersion = 0;        ///< the list's change counter: one more for every addition
-    std::int32_t listCapacity = 0;       ///< length of the list's backing array when last read or written
+    std::int32_t listVersion = 0; ///< the list's change counter: one more for every addition
+    std::int32_t listCapacity = 0; ///< length of the list's backing array when last read or written
 
     friend bool operator==(const NrbfProgressRecord&, const NrbfProgressRecord&) = default;
 };

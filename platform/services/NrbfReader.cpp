@@ -42,7 +42,7 @@ struct Value {
     Kind kind = Kind::Null;
     PrimitiveType primitive = PrimitiveType::Null;
     std::int32_t int32 = 0; // the value of an Int32 primitive
-    std::int32_t id = 0;    // target of a reference, or the id of an inline object
+    std::int32_t id = 0; // target of a reference, or the id of an inline object
 };
 
 struct Object {
@@ -53,32 +53,25 @@ struct Object {
     std::vector<std::int32_t> ints;
 };
 
-bool IsRawPrimitive(std::uint8_t type) {
-    return type >= 1 && type <= 16 && type != 4;
-}
+bool IsRawPrimitive(std::uint8_t type) { return type >= 1 && type <= 16 && type != 4; }
 
 // Fixed byte size of a raw primitive; 0 for the variable-length ones (Char, Decimal).
 std::size_t PrimitiveSize(PrimitiveType type) {
     switch (type) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-        return 1;
+    case PrimitiveType::SByte: return 1;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-        return 2;
+    case PrimitiveType::UInt16: return 2;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-        return 4;
+    case PrimitiveType::Single: return 4;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::Double:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-        return 8;
-    default:
-        return 0;
+    case PrimitiveType::DateTime: return 8;
+    default: return 0;
     }
 }
 
@@ -100,10 +93,8 @@ private:
 
     bool Fail(std::string message) {
         // The stream parsed, but its objects are not the record: no single byte is to blame.
-        if (error_.empty() && resolving_)
-            error_ = std::move(message);
-        if (error_.empty())
-            error_ = fmt::format("byte {}: {}", failAt_.value_or(pos_), message);
+        if (error_.empty() && resolving_) error_ = std::move(message);
+        if (error_.empty()) error_ = fmt::format("byte {}: {}", failAt_.value_or(pos_), message);
         return false;
     }
     bool FailHere(std::size_t at, std::string message) {
@@ -112,32 +103,26 @@ private:
     }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
     bool Need(std::uint64_t count, const char* what) {
-        if (count <= Remaining())
-            return true;
+        if (count <= Remaining()) return true;
         return Fail(fmt::format("{} needs {} bytes but only {} remain", what, count, Remaining()));
     }
     bool U8(std::uint8_t& out, const char* what) {
-        if (!Need(1, what))
-            return false;
+        if (!Need(1, what)) return false;
         out = static_cast<std::uint8_t>(bytes_[pos_++]);
         return true;
     }
     bool I32(std::int32_t& out, const char* what) {
-        if (!Need(4, what))
-            return false;
+        if (!Need(4, what)) return false;
         std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= std::uint32_t(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i) bits |= std::uint32_t(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
         pos_ += 4;
         out = static_cast<std::int32_t>(bits);
         return true;
     }
     bool Count(std::int32_t& out, const char* what) {
         std::size_t at = pos_;
-        if (!I32(out, what))
-            return false;
-        if (out < 0)
-            return FailHere(at, fmt::format("{} is negative ({})", what, out));
+        if (!I32(out, what)) return false;
+        if (out < 0) return FailHere(at, fmt::format("{} is negative ({})", what, out));
         return true;
     }
     // Length-prefixed string: the byte count in 7-bit groups, low group first, at most 5 groups.
@@ -146,23 +131,19 @@ private:
         std::uint32_t length = 0;
         for (int group = 0;; ++group) {
             std::uint8_t byte = 0;
-            if (!U8(byte, what))
-                return false;
+            if (!U8(byte, what)) return false;
             if (group == 4 && (byte & 0xF8) != 0)
                 return FailHere(at, fmt::format("length of {} does not fit in 31 bits", what));
             length |= std::uint32_t(byte & 0x7F) << (7 * group);
-            if ((byte & 0x80) == 0)
-                break;
+            if ((byte & 0x80) == 0) break;
         }
-        if (!Need(length, what))
-            return false;
+        if (!Need(length, what)) return false;
         out.assign(bytes_.substr(pos_, length));
         pos_ += length;
         return true;
     }
     bool Skip(std::uint64_t count, const char* what) {
-        if (!Need(count, what))
-            return false;
+        if (!Need(count, what)) return false;
         pos_ += static_cast<std::size_t>(count);
         return true;
     }
@@ -170,10 +151,8 @@ private:
     bool PrimitiveTypeByte(PrimitiveType& out, const char* what) {
         std::size_t at = pos_;
         std::uint8_t type = 0;
-        if (!U8(type, what))
-            return false;
-        if (!IsRawPrimitive(type))
-            return FailHere(at, fmt::format("{} has invalid primitive type {}", what, type));
+        if (!U8(type, what)) return false;
+        if (!IsRawPrimitive(type)) return FailHere(at, fmt::format("{} has invalid primitive type {}", what, type));
         out = static_cast<PrimitiveType>(type);
         return true;
     }
@@ -181,8 +160,7 @@ private:
     bool RawPrimitive(PrimitiveType type, Value& out) {
         out.kind = Value::Kind::Primitive;
         out.primitive = type;
-        if (type == PrimitiveType::Int32)
-            return I32(out.int32, "Int32 value");
+        if (type == PrimitiveType::Int32) return I32(out.int32, "Int32 value");
         if (type == PrimitiveType::Decimal) {
             std::string text;
             return String(text, "Decimal value");
@@ -190,15 +168,13 @@ private:
         if (type == PrimitiveType::Char) {
             std::size_t at = pos_;
             std::uint8_t lead = 0;
-            if (!U8(lead, "Char value"))
-                return false;
+            if (!U8(lead, "Char value")) return false;
             std::size_t extra = lead < 0x80           ? 0
                                 : (lead >> 5) == 0x6  ? 1
                                 : (lead >> 4) == 0xE  ? 2
                                 : (lead >> 3) == 0x1E ? 3
                                                       : 4;
-            if (extra == 4)
-                return FailHere(at, "Char value is not UTF-8");
+            if (extra == 4) return FailHere(at, "Char value is not UTF-8");
             return Skip(extra, "Char value");
         }
         return Skip(PrimitiveSize(type), "primitive value");
@@ -214,8 +190,7 @@ private:
     }
 
     bool CheckDepth(int depth) {
-        if (depth > kMaxDepth)
-            return Fail(fmt::format("objects nested deeper than {}", kMaxDepth));
+        if (depth > kMaxDepth) return Fail(fmt::format("objects nested deeper than {}", kMaxDepth));
         return true;
     }
 
@@ -223,8 +198,7 @@ private:
         std::size_t at = pos_;
         std::int32_t id = 0;
         std::string name;
-        if (!I32(id, "library id") || !String(name, "library name"))
-            return false;
+        if (!I32(id, "library id") || !String(name, "library name")) return false;
         if (!libraries_.emplace(id, std::move(name)).second)
             return FailHere(at, fmt::format("library id {} is defined twice", id));
         return true;
@@ -232,10 +206,8 @@ private:
 
     bool LibraryRef(std::int32_t& id) {
         std::size_t at = pos_;
-        if (!I32(id, "library id"))
-            return false;
-        if (!libraries_.contains(id))
-            return FailHere(at, fmt::format("library id {} is not defined", id));
+        if (!I32(id, "library id")) return false;
+        if (!libraries_.contains(id)) return FailHere(at, fmt::format("library id {} is not defined", id));
         return true;
     }
 
@@ -243,10 +215,8 @@ private:
         for (MemberInfo& member : info.members) {
             std::size_t at = pos_;
             std::uint8_t type = 0;
-            if (!U8(type, "member binary type"))
-                return false;
-            if (type > 7)
-                return FailHere(at, fmt::format("member '{}' has invalid binary type {}", member.name, type));
+            if (!U8(type, "member binary type")) return false;
+            if (type > 7) return FailHere(at, fmt::format("member '{}' has invalid binary type {}", member.name, type));
             member.type = static_cast<BinaryType>(type);
         }
         for (MemberInfo& member : info.members) {
@@ -255,19 +225,15 @@ private:
             switch (member.type) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray:
-                if (!PrimitiveTypeByte(member.primitive, "member type"))
-                    return false;
+                if (!PrimitiveTypeByte(member.primitive, "member type")) return false;
                 break;
             case BinaryType::SystemClass:
-                if (!String(typeName, "member class name"))
-                    return false;
+                if (!String(typeName, "member class name")) return false;
                 break;
             case BinaryType::Class:
-                if (!String(typeName, "member class name") || !LibraryRef(libraryId))
-                    return false;
+                if (!String(typeName, "member class name") || !LibraryRef(libraryId)) return false;
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         info.typed = true;
@@ -279,11 +245,9 @@ private:
         std::size_t classIndex = 0;
         if (type == RecordType::ClassWithId) {
             std::int32_t metadataId = 0;
-            if (!I32(id, "object id"))
-                return false;
+            if (!I32(id, "object id")) return false;
             std::size_t metaAt = pos_;
-            if (!I32(metadataId, "metadata id"))
-                return false;
+            if (!I32(metadataId, "metadata id")) return false;
             auto found = objectIndex_.find(metadataId);
             if (found == objectIndex_.end() || objects_[found->second].kind != Object::Kind::Class)
                 return FailHere(metaAt, fmt::format("metadata id {} names no earlier class object", metadataId));
@@ -296,17 +260,14 @@ private:
             // Each name takes at least one byte, so the loop is bounded by the stream.
             for (std::int32_t i = 0; i < memberCount; ++i) {
                 MemberInfo member;
-                if (!String(member.name, "member name"))
-                    return false;
+                if (!String(member.name, "member name")) return false;
                 info.members.push_back(std::move(member));
             }
             bool typed =
                 type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
-            if (typed && !MemberTypes(info))
-                return false;
+            if (typed && !MemberTypes(info)) return false;
             if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
-                if (!LibraryRef(info.libraryId))
-                    return false;
+                if (!LibraryRef(info.libraryId)) return false;
                 info.hasLibrary = true;
             }
             classIndex = classes_.size();
@@ -320,8 +281,7 @@ private:
             const MemberInfo member = classes_[classIndex].members[i];
             Value value;
             if (classes_[classIndex].typed && member.type == BinaryType::Primitive) {
-                if (!RawPrimitive(member.primitive, value))
-                    return false;
+                if (!RawPrimitive(member.primitive, value)) return false;
             } else if (!ValueRecord(depth + 1, value)) {
                 return false;
             }
@@ -334,20 +294,16 @@ private:
         std::size_t size = PrimitiveSize(type);
         if (size == 0) {
             // Char and Decimal elements take at least one byte each.
-            if (!Need(static_cast<std::uint64_t>(count), "array elements"))
-                return false;
+            if (!Need(static_cast<std::uint64_t>(count), "array elements")) return false;
             Value ignored;
             for (std::int64_t i = 0; i < count; ++i)
-                if (!RawPrimitive(type, ignored))
-                    return false;
+                if (!RawPrimitive(type, ignored)) return false;
             return true;
         }
-        if (!Need(static_cast<std::uint64_t>(count) * size, "array elements"))
-            return false;
+        if (!Need(static_cast<std::uint64_t>(count) * size, "array elements")) return false;
         if (type == PrimitiveType::Int32) {
             object.ints.resize(static_cast<std::size_t>(count));
-            for (std::int32_t& value : object.ints)
-                (void)I32(value, "array element");
+            for (std::int32_t& value : object.ints) (void)I32(value, "array element");
             return true;
         }
         return Skip(static_cast<std::uint64_t>(count) * size, "array elements");
@@ -359,22 +315,18 @@ private:
         while (left > 0) {
             std::size_t at = pos_;
             std::uint8_t type = 0;
-            if (!U8(type, "array element"))
-                return false;
+            if (!U8(type, "array element")) return false;
             std::int32_t nulls = 0;
             if (type == std::uint8_t(RecordType::ObjectNullMultiple256)) {
                 std::uint8_t small = 0;
-                if (!U8(small, "null count"))
-                    return false;
+                if (!U8(small, "null count")) return false;
                 nulls = small;
             } else if (type == std::uint8_t(RecordType::ObjectNullMultiple)) {
-                if (!Count(nulls, "null count"))
-                    return false;
+                if (!Count(nulls, "null count")) return false;
             } else {
                 pos_ = at;
                 Value ignored;
-                if (!ValueRecord(depth + 1, ignored))
-                    return false;
+                if (!ValueRecord(depth + 1, ignored)) return false;
                 --left;
                 continue;
             }
@@ -394,15 +346,12 @@ private:
             PrimitiveType element{};
             if (!I32(id, "object id") || !Count(length, "array length") || !PrimitiveTypeByte(element, "array"))
                 return false;
-            if (element == PrimitiveType::Int32)
-                object.kind = Object::Kind::Int32Array;
-            if (!PrimitiveElements(length, element, object))
-                return false;
+            if (element == PrimitiveType::Int32) object.kind = Object::Kind::Int32Array;
+            if (!PrimitiveElements(length, element, object)) return false;
             return AddObject(id, std::move(object), at);
         }
         if (type == RecordType::ArraySingleObject || type == RecordType::ArraySingleString) {
-            if (!I32(id, "object id") || !Count(length, "array length") || !RecordElements(length, depth))
-                return false;
+            if (!I32(id, "object id") || !Count(length, "array length") || !RecordElements(length, depth)) return false;
             return AddObject(id, std::move(object), at);
         }
 
@@ -410,19 +359,14 @@ private:
         std::uint8_t shape = 0;
         std::int32_t rank = 0;
         std::size_t shapeAt = pos_ + 4;
-        if (!I32(id, "object id") || !U8(shape, "array shape"))
-            return false;
-        if (shape > 5)
-            return FailHere(shapeAt, fmt::format("invalid array shape {}", shape));
+        if (!I32(id, "object id") || !U8(shape, "array shape")) return false;
+        if (shape > 5) return FailHere(shapeAt, fmt::format("invalid array shape {}", shape));
         std::size_t rankAt = pos_;
-        if (!Count(rank, "array rank"))
-            return false;
-        if (rank < 1 || rank > kMaxRank)
-            return FailHere(rankAt, fmt::format("invalid array rank {}", rank));
+        if (!Count(rank, "array rank")) return false;
+        if (rank < 1 || rank > kMaxRank) return FailHere(rankAt, fmt::format("invalid array rank {}", rank));
         std::int64_t count = 1;
         for (std::int32_t i = 0; i < rank; ++i) {
-            if (!Count(length, "array length"))
-                return false;
+            if (!Count(length, "array length")) return false;
             // Beyond 2^31 elements no stream is real; stopping there also keeps the product in range.
             count = std::min<std::int64_t>(count * length, std::int64_t{1} << 31);
         }
@@ -430,42 +374,33 @@ private:
         if (shape >= 3) {
             for (std::int32_t i = 0; i < rank; ++i) {
                 std::int32_t bound = 0;
-                if (!I32(bound, "array lower bound"))
-                    return false;
+                if (!I32(bound, "array lower bound")) return false;
                 zeroBased = zeroBased && bound == 0;
             }
         }
         std::size_t typeAt = pos_;
         std::uint8_t elementType = 0;
-        if (!U8(elementType, "array element type"))
-            return false;
-        if (elementType > 7)
-            return FailHere(typeAt, fmt::format("invalid array element type {}", elementType));
+        if (!U8(elementType, "array element type")) return false;
+        if (elementType > 7) return FailHere(typeAt, fmt::format("invalid array element type {}", elementType));
         PrimitiveType primitive = PrimitiveType::Null;
         std::string typeName;
         std::int32_t libraryId = 0;
         switch (static_cast<BinaryType>(elementType)) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
-            if (!PrimitiveTypeByte(primitive, "array element"))
-                return false;
+            if (!PrimitiveTypeByte(primitive, "array element")) return false;
             break;
         case BinaryType::SystemClass:
-            if (!String(typeName, "array element class"))
-                return false;
+            if (!String(typeName, "array element class")) return false;
             break;
         case BinaryType::Class:
-            if (!String(typeName, "array element class") || !LibraryRef(libraryId))
-                return false;
+            if (!String(typeName, "array element class") || !LibraryRef(libraryId)) return false;
             break;
-        default:
-            break;
+        default: break;
         }
         if (static_cast<BinaryType>(elementType) == BinaryType::Primitive) {
-            if (primitive == PrimitiveType::Int32 && rank == 1 && zeroBased)
-                object.kind = Object::Kind::Int32Array;
-            if (!PrimitiveElements(count, primitive, object))
-                return false;
+            if (primitive == PrimitiveType::Int32 && rank == 1 && zeroBased) object.kind = Object::Kind::Int32Array;
+            if (!PrimitiveElements(count, primitive, object)) return false;
         } else if (!RecordElements(count, depth)) {
             return false;
         }
@@ -474,20 +409,17 @@ private:
 
     // A record that defines an object (class, string or array); `id` receives its object id.
     bool ObjectRecord(std::uint8_t type, int depth, std::int32_t& id) {
-        if (!CheckDepth(depth))
-            return false;
+        if (!CheckDepth(depth)) return false;
         switch (static_cast<RecordType>(type)) {
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes:
-            return ClassRecord(static_cast<RecordType>(type), depth, id);
+        case RecordType::ClassWithMembersAndTypes: return ClassRecord(static_cast<RecordType>(type), depth, id);
         case RecordType::BinaryObjectString: {
             std::size_t at = pos_;
             std::string text;
-            if (!I32(id, "object id") || !String(text, "string value"))
-                return false;
+            if (!I32(id, "object id") || !String(text, "string value")) return false;
             Object object;
             object.kind = Object::Kind::String;
             return AddObject(id, std::move(object), at);
@@ -495,10 +427,8 @@ private:
         case RecordType::BinaryArray:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString:
-            return ArrayRecord(static_cast<RecordType>(type), depth, id);
-        default:
-            return Fail(fmt::format("record type {} does not define an object", type));
+        case RecordType::ArraySingleString: return ArrayRecord(static_cast<RecordType>(type), depth, id);
+        default: return Fail(fmt::format("record type {} does not define an object", type));
         }
     }
 
@@ -508,14 +438,11 @@ private:
     bool ValueRecord(int depth, Value& out) {
         std::uint8_t type = 0;
         std::size_t at = pos_;
-        if (!U8(type, "member value"))
-            return false;
+        if (!U8(type, "member value")) return false;
         while (type == std::uint8_t(RecordType::BinaryLibrary)) {
-            if (!Library())
-                return false;
+            if (!Library()) return false;
             at = pos_;
-            if (!U8(type, "member value"))
-                return false;
+            if (!U8(type, "member value")) return false;
         }
         if (DefinesObject(type)) {
             out.kind = Value::Kind::Object;
@@ -529,13 +456,10 @@ private:
         case RecordType::MemberReference:
             out.kind = Value::Kind::Reference;
             references_.emplace_back(0, pos_);
-            if (!I32(out.id, "reference id"))
-                return false;
+            if (!I32(out.id, "reference id")) return false;
             references_.back().first = out.id;
             return true;
-        case RecordType::ObjectNull:
-            out.kind = Value::Kind::Null;
-            return true;
+        case RecordType::ObjectNull: out.kind = Value::Kind::Null; return true;
         default:
             return FailHere(at, type > 17 || type == 0 ? fmt::format("unknown record type {}", type)
                                                        : fmt::format("record type {} cannot be a member value", type));
@@ -547,32 +471,25 @@ private:
         std::int32_t majorVersion = 0;
         std::int32_t minorVersion = 0;
         std::int32_t headerId = 0;
-        if (!U8(type, "header"))
-            return false;
+        if (!U8(type, "header")) return false;
         if (type != std::uint8_t(RecordType::SerializationHeader))
             return FailHere(0, fmt::format("not a binary object stream: the first record has type {}", type));
-        if (!I32(rootId_, "root id") || !I32(headerId, "header id"))
-            return false;
+        if (!I32(rootId_, "root id") || !I32(headerId, "header id")) return false;
         std::size_t versionAt = pos_;
-        if (!I32(majorVersion, "major version") || !I32(minorVersion, "minor version"))
-            return false;
+        if (!I32(majorVersion, "major version") || !I32(minorVersion, "minor version")) return false;
         if (majorVersion != 1 || minorVersion != 0)
             return FailHere(versionAt, fmt::format("unsupported format version {}.{}", majorVersion, minorVersion));
 
         for (;;) {
             std::size_t at = pos_;
-            if (Remaining() == 0)
-                return Fail("stream ends without an end record");
+            if (Remaining() == 0) return Fail("stream ends without an end record");
             (void)U8(type, "record");
-            if (type == std::uint8_t(RecordType::MessageEnd))
-                break;
+            if (type == std::uint8_t(RecordType::MessageEnd)) break;
             if (type == std::uint8_t(RecordType::BinaryLibrary)) {
-                if (!Library())
-                    return false;
+                if (!Library()) return false;
             } else if (DefinesObject(type)) {
                 std::int32_t id = 0;
-                if (!ObjectRecord(type, 0, id))
-                    return false;
+                if (!ObjectRecord(type, 0, id)) return false;
             } else {
                 return FailHere(at, type > 17 ? fmt::format("unknown record type {}", type)
                                               : fmt::format("record type {} is not allowed between objects", type));
@@ -595,8 +512,7 @@ private:
     const Value* Member(const Object& object, const std::string& name) const {
         const ClassInfo& info = classes_[object.classIndex];
         for (std::size_t i = 0; i < info.members.size(); ++i)
-            if (info.members[i].name == name)
-                return &object.values[i];
+            if (info.members[i].name == name) return &object.values[i];
         return nullptr;
     }
 
@@ -632,24 +548,19 @@ private:
     bool Resolve(const NrbfProgressNames& names, NrbfReadResult& result) {
         resolving_ = true;
         const Object* root = Find(rootId_);
-        if (root == nullptr)
-            return Fail(fmt::format("the root object {} is missing", rootId_));
-        if (root->kind != Object::Kind::Class)
-            return Fail("the root object is not a class instance");
+        if (root == nullptr) return Fail(fmt::format("the root object {} is missing", rootId_));
+        if (root->kind != Object::Kind::Class) return Fail("the root object is not a class instance");
 
         NrbfProgressRecord record;
-        if (!Int32Member(*root, names.intMemberName, record.intValue))
-            return false;
+        if (!Int32Member(*root, names.intMemberName, record.intValue)) return false;
         const Object* list = ObjectMember(*root, names.listMemberName, Object::Kind::Class, "a list object");
-        if (list == nullptr)
-            return false;
+        if (list == nullptr) return false;
         const Object* items = ObjectMember(*list, Nrbf::kListItemsMember, Object::Kind::Int32Array, "an Int32 array");
         std::int32_t size = 0;
         if (items == nullptr || !Int32Member(*list, Nrbf::kListSizeMember, size) ||
             !Int32Member(*list, Nrbf::kListVersionMember, record.listVersion))
             return false;
-        if (size < 0)
-            return Fail(fmt::format("list '{}' has a negative size ({})", names.listMemberName, size));
+        if (size < 0) return Fail(fmt::format("list '{}' has a negative size ({})", names.listMemberName, size));
         if (static_cast<std::size_t>(size) > items->ints.size())
             return Fail(fmt::format("list '{}' has size {}, larger than its array of {}", names.listMemberName, size,
                                     items->ints.size()));
@@ -658,8 +569,7 @@ private:
 
         const ClassInfo& rootClass = classes_[root->classIndex];
         result.className = rootClass.name;
-        if (rootClass.hasLibrary)
-            result.libraryName = libraries_.at(rootClass.libraryId);
+        if (rootClass.hasLibrary) result.libraryName = libraries_.at(rootClass.libraryId);
         result.listTypeName = classes_[list->classIndex].name;
         result.endOffset = endOffset_;
         result.record = std::move(record);
@@ -714,8 +624,7 @@ public:
             return false;
         const std::size_t arrayAt = pos_;
         pos_ += static_cast<std::size_t>(length) * 4;
-        if (!Byte(11))
-            return false;
+        if (!Byte(11)) return false;
 
         NrbfProgressRecord record;
         record.intValue = intValue;
@@ -724,7 +633,8 @@ public:
         record.listItems.resize(static_cast<std::size_t>(size));
         if constexpr (std::endian::native == std::endian::little) {
             // An empty list has no buffer to copy into (memcpy must not see its null pointer).
-            if (size > 0) std::memcpy(record.listItems.data(), bytes_.data() + arrayAt, static_cast<std::size_t>(size) * 4);
+            if (size > 0)
+                std::memcpy(record.listItems.data(), bytes_.data() + arrayAt, static_cast<std::size_t>(size) * 4);
         } else {
             for (std::size_t i = 0; i < record.listItems.size(); ++i) record.listItems[i] = Int32At(arrayAt + 4 * i);
         }

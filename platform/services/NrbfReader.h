@@ -11,8 +11,8 @@ namespace Platform {
 /// Outcome of reading a binary object stream: the record, or the reason it was refused.
 struct NrbfReadResult {
     std::optional<NrbfProgressRecord> record; ///< set on success
-    std::string error;                        ///< why the stream was refused, with the byte offset
-    std::string className;                    ///< names found in the stream (on success)
+    std::string error; ///< why the stream was refused, with the byte offset
+    std::string className; ///< names found in the stream (on success)
     std::string libraryName;
     std::string listTypeName;
     std::size_t endOffset = 0; ///< offset just past the end marker (on success)

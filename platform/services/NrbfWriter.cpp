@@ -67,8 +67,7 @@ std::int32_t NrbfListCapacity(std::int32_t startCapacity, std::size_t size) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     std::int64_t capacity = std::max<std::int32_t>(startCapacity, 0);
     const auto needed = static_cast<std::int64_t>(std::min<std::size_t>(size, kMax));
-    while (capacity < needed)
-        capacity = capacity == 0 ? 4 : std::min(capacity * 2, kMax);
+    while (capacity < needed) capacity = capacity == 0 ? 4 : std::min(capacity * 2, kMax);
     return static_cast<std::int32_t>(capacity);
 }
 
@@ -94,8 +93,8 @@ std::string WriteNrbfProgress(const NrbfProgressRecord& record, const NrbfProgre
     out.Record(RecordType::SerializationHeader);
     out.I32(kRootId);
     out.I32(-1); // header id
-    out.I32(1);  // major version
-    out.I32(0);  // minor version
+    out.I32(1); // major version
+    out.I32(0); // minor version
 
     out.Record(RecordType::BinaryLibrary);
     out.I32(kLibraryId);

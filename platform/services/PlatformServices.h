@@ -18,8 +18,8 @@ class Engine;
 /// Where the platform services keep their files.
 struct PlatformConfig {
     std::optional<std::filesystem::path> dataDir; // --data-dir; else ILVO_DATA_DIR; else SDL's folder
-    std::filesystem::path contentDir;             // packaged resources
-    WebOpener::OpenFunction webOpener;            // empty: the system browser
+    std::filesystem::path contentDir; // packaged resources
+    WebOpener::OpenFunction webOpener; // empty: the system browser
 };
 
 /// The engine's platform services: data folder, preferences, analytics, packaged text

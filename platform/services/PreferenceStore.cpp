@@ -21,9 +21,7 @@ std::string FloatText(float value) {
     return std::string(buffer, result.ptr);
 }
 
-double FloatAsShortestDouble(float value) {
-    return std::strtod(FloatText(value).c_str(), nullptr);
-}
+double FloatAsShortestDouble(float value) { return std::strtod(FloatText(value).c_str(), nullptr); }
 
 std::string PointerTo(const std::string& key) {
     std::string pointer = "/";
@@ -42,17 +40,14 @@ std::string PointerTo(const std::string& key) {
 std::string WithoutExceptionTag(const std::string& what) {
     if (!what.empty() && what.front() == '[') {
         std::size_t end = what.find("] ");
-        if (end != std::string::npos)
-            return what.substr(end + 2);
+        if (end != std::string::npos) return what.substr(end + 2);
     }
     return what;
 }
 
 } // namespace
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : filePath(folder / kFileName) {
-    Load();
-}
+PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : filePath(folder / kFileName) { Load(); }
 
 namespace {
 
@@ -128,7 +123,8 @@ PreferenceStore::FileState PreferenceStore::ReadFile(std::map<std::string, Value
             entryProblem = "expected a number or a string, found " + std::string(entry.type_name());
         }
         if (!entryProblem.empty())
-            Log::Warning("Preferences: " + file + ": " + PointerTo(key) + ": " + entryProblem + "; the entry is ignored");
+            Log::Warning("Preferences: " + file + ": " + PointerTo(key) + ": " + entryProblem +
+                         "; the entry is ignored");
     }
     return FileState::Loaded;
 }
@@ -186,16 +182,14 @@ bool PreferenceStore::ResolveUnreadableFile() {
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end())
-        return defaultValue;
+    if (it == values.end()) return defaultValue;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end())
-        return defaultValue;
+    if (it == values.end()) return defaultValue;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : defaultValue;
 }
@@ -203,19 +197,14 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = values.find(key);
     if (it != values.end()) {
-        if (const std::string* v = std::get_if<std::string>(&it->second))
-            return *v;
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
     }
     return std::string(defaultValue);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const {
-    return values.find(key) != values.end();
-}
+bool PreferenceStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
-void PreferenceStore::SetInt(std::string_view key, int value) {
-    Store(key, value, std::to_string(value));
-}
+void PreferenceStore::SetInt(std::string_view key, int value) { Store(key, value, std::to_string(value)); }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -241,18 +230,15 @@ void PreferenceStore::Store(std::string_view key, Value value, const std::string
         changed = it->second != value;
         it->second = std::move(value);
     }
-    if (changed || writeFailing)
-        Write();
+    if (changed || writeFailing) Write();
     const std::string keyText(key);
     auto current = observers; // an observer may look at the store but not change the list
-    for (auto& [id, observer] : current)
-        observer(keyText, valueText);
+    for (auto& [id, observer] : current) observer(keyText, valueText);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values.find(key);
-    if (it == values.end())
-        return;
+    if (it == values.end()) return;
     values.erase(it);
     Write();
 }
@@ -262,9 +248,7 @@ void PreferenceStore::DeleteAll() {
     Write();
 }
 
-bool PreferenceStore::Save() {
-    return Write();
-}
+bool PreferenceStore::Save() { return Write(); }
 
 bool PreferenceStore::Write() {
     if (holdingUnreadableFile && !ResolveUnreadableFile()) {

@@ -38,8 +38,11 @@ bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
         if (length == 0 || i + length > text.size()) {
             return false;
         }
@@ -71,15 +74,16 @@ std::string ToUpper(std::string_view utf8, std::string_view languageTag) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open(locale.c_str(), 0, &status));
     if (U_FAILURE(status)) {
-        Log::Warning(fmt::format("ToUpper: no case rules for '{}' ({}); left as it is", languageTag, u_errorName(status)));
+        Log::Warning(
+            fmt::format("ToUpper: no case rules for '{}' ({}); left as it is", languageTag, u_errorName(status)));
         return std::string(utf8);
     }
     // Upper casing can grow the text (ß -> SS, ΐ -> Ϊ́); start with room to spare and retry once
     // with the exact size ICU asks for.
     std::string out(utf8.size() + utf8.size() / 2 + 4, '\0');
     const auto length = static_cast<int32_t>(utf8.size());
-    int32_t needed = ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), utf8.data(), length,
-                                          &status);
+    int32_t needed =
+        ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), utf8.data(), length, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
         out.assign(static_cast<std::size_t>(needed), '\0');

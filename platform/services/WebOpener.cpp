@@ -10,14 +10,11 @@ namespace {
 constexpr std::size_t kMaxLoggedLength = 200;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
+    if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
     }
     return true;
 }
@@ -29,8 +26,7 @@ std::string Printable(std::string_view address) {
         unsigned char u = static_cast<unsigned char>(c);
         out += (u < 0x20 || u == 0x7f) ? '?' : c;
     }
-    if (address.size() > kMaxLoggedLength)
-        out += "...";
+    if (address.size() > kMaxLoggedLength) out += "...";
     return out;
 }
 
@@ -40,8 +36,7 @@ WebOpener::WebOpener(OpenFunction opener) : opener(std::move(opener)) {}
 
 WebOpener::OpenFunction WebOpener::SystemBrowser() {
     return [](const std::string& address) {
-        if (SDL_OpenURL(address.c_str()) == 0)
-            return true;
+        if (SDL_OpenURL(address.c_str()) == 0) return true;
         Log::Warning("Web: cannot open " + address + " in the browser (" + SDL_GetError() + ")");
         return false;
     };
@@ -64,8 +59,7 @@ bool WebOpener::IsOpenable(std::string_view address) {
         return false;
     for (char c : address) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7f)
-            return false;
+        if (u <= 0x20 || u == 0x7f) return false;
     }
     // A host must follow the scheme: "https:///etc" or "http://?x" is no web page.
     std::size_t hostEnd = rest.find_first_of("/?#");

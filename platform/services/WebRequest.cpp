@@ -161,8 +161,8 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                                static_cast<long>(options.connectTimeout.count())) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count())) ==
+                   CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count())) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->handles_->errorBuffer) == CURLE_OK;
@@ -170,7 +170,8 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get()) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, "ILVO") == CURLE_OK;
     // A declared length above the limit ends the transfer before any byte of the body.
-    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
+    ok = ok &&
+         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
     ok = ok && curl_multi_add_handle(request->handles_->multi, easy) == CURLM_OK;
     if (!ok) {
         error = "cannot start a download of '" + request->url_ + "': curl rejected the transfer options";
@@ -244,8 +245,8 @@ void WebRequest::Finish(int curlCode) {
         body_.shrink_to_fit();
         Log::Error("Download refused: " + error_);
     } else if (curlCode != CURLE_OK) {
-        const char* detail = handles_->errorBuffer[0] ? handles_->errorBuffer
-                                                      : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        const char* detail =
+            handles_->errorBuffer[0] ? handles_->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(curlCode));
         error_ = url_ + ": " + detail;
         result_ = WebRequestResult::NetworkError;
     } else if (httpStatus_ >= 400) {

@@ -30,9 +30,9 @@ struct WebRequestOptions {
 /// How a request ended.
 enum class WebRequestResult {
     InProgress,
-    Success,      ///< the transfer completed with a status below 400 (or a file was read)
+    Success, ///< the transfer completed with a status below 400 (or a file was read)
     NetworkError, ///< no connection, time-out, truncated body, unreadable file
-    HttpError,    ///< the server answered with a status of 400 or more; the body is its error page
+    HttpError, ///< the server answered with a status of 400 or more; the body is its error page
     Cancelled,
 };
 
@@ -79,8 +79,8 @@ private:
     struct Handles;
     struct LocalFile;
     WebRequest(std::string url, std::unique_ptr<Handles> handles);
-    [[nodiscard]] static std::unique_ptr<WebRequest> CreateForFile(std::string_view url,
-                                                                   const WebRequestOptions& options, std::string& error);
+    [[nodiscard]] static std::unique_ptr<WebRequest>
+    CreateForFile(std::string_view url, const WebRequestOptions& options, std::string& error);
     void PollFile();
     void Finish(int curlCode);
     static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* self);

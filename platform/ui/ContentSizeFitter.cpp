@@ -9,9 +9,9 @@
 namespace Platform {
 
 const ComponentRegistration<ContentSizeFitter> kContentSizeFitterRegistration("ContentSizeFitter");
-const EnumRegistration<ContentSizeFitter::FitMode> kFitModeNames(
-    "FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-                {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
+const EnumRegistration<ContentSizeFitter::FitMode>
+    kFitModeNames("FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                              {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
 
 void ContentSizeFitter::Describe(Fields<ContentSizeFitter>& f) {
     f.Field("horizontalFit", &ContentSizeFitter::horizontal_).Field("verticalFit", &ContentSizeFitter::vertical_);
@@ -28,7 +28,8 @@ void ContentSizeFitter::Fit(RectTransform& rect, const UiRect& parentRect) {
     Vec2 span = rect.AnchorMax() - rect.AnchorMin();
     Vec2 anchored{span.x * parentSize.x, span.y * parentSize.y};
     Vec2 size = anchored + rect.SizeDelta();
-    if (horizontal_ == FitMode::PreferredSize) size.x = LayoutUtility::PreferredSize(GetGameObject(), 0, size.x, size.x);
+    if (horizontal_ == FitMode::PreferredSize)
+        size.x = LayoutUtility::PreferredSize(GetGameObject(), 0, size.x, size.x);
     if (vertical_ == FitMode::PreferredSize) size.y = LayoutUtility::PreferredSize(GetGameObject(), 1, size.x, size.y);
     rect.SetSizeDelta(size - anchored);
 }

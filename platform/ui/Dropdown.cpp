@@ -84,10 +84,8 @@ void Dropdown::OptionData::Describe(Fields<OptionData>& f) {
 
 void Dropdown::Describe(Fields<Dropdown>& f) {
     f.Base<Selectable>()
-        .Custom("options",
-                [](Dropdown& d, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
-                    ReadOptions(d, j, ctx, ptr, d.options_);
-                })
+        .Custom("options", [](Dropdown& d, const nlohmann::json& j, BindContext& ctx,
+                              const std::string& ptr) { ReadOptions(d, j, ctx, ptr, d.options_); })
         .Field("value", &Dropdown::value_)
         .Field("captionText", &Dropdown::captionText_)
         .Field("itemHeight", &Dropdown::itemHeight_)
@@ -205,8 +203,8 @@ void Dropdown::Show() {
 
     Text* caption = captionText_.Get();
     for (std::size_t i = 0; i < options_.size(); ++i) {
-        GameObject& item = engine.CreateGameObject("Item " + std::to_string(i) + ": " + options_[i].text,
-                                                   &panel.GetTransform());
+        GameObject& item =
+            engine.CreateGameObject("Item " + std::to_string(i) + ": " + options_[i].text, &panel.GetTransform());
         AddRect(item, {0, 1}, {1, 1}, {0.5f, 1.0f}, {0, itemHeight}, {0, -itemHeight * static_cast<float>(i)});
         item.AddComponent<UiImage>().SetColor(static_cast<int>(i) == value_ ? selectedItemColor_ : itemColor_);
         item.AddComponent<DropdownItem>(self, static_cast<int>(i));

@@ -120,8 +120,7 @@ void EventSystem::PointerMove(int pointerId, Vec2 position) {
     PointerEventData& data = it->second;
     data.delta = position - data.position;
     data.position = position;
-    if (!data.dragging && data.dragTarget &&
-        Vec2::Distance(position, data.pressPosition) >= kDragThresholdPixels) {
+    if (!data.dragging && data.dragTarget && Vec2::Distance(position, data.pressPosition) >= kDragThresholdPixels) {
         data.dragging = true;
         Execute<IDragHandler>(data.dragTarget, [&](IDragHandler& h) { h.OnBeginDrag(data); });
         if (data.pressed.Get() != data.dragTarget.Get()) {

@@ -29,7 +29,9 @@ void LayoutElement::SetPreferredSize(float width, float height) {
 namespace LayoutUtility {
 
 namespace {
-float Ask(ILayoutElement& e, int axis, float width) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(width); }
+float Ask(ILayoutElement& e, int axis, float width) {
+    return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(width);
+}
 bool Usable(const Component* c) { return c && c->IsEnabled(); }
 } // namespace
 

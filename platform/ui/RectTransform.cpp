@@ -20,9 +20,7 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
         .Field("anchoredPosition", &RectTransform::anchoredPosition_);
 }
 
-void RectTransform::MarkLayoutDirty() {
-    GetEngine().Service<UiSystem>().MarkLayoutDirty();
-}
+void RectTransform::MarkLayoutDirty() { GetEngine().Service<UiSystem>().MarkLayoutDirty(); }
 
 #define PLATFORM_UI_SETTER(Name, member)                                                                               \
     void RectTransform::Name(Vec2 v) {                                                                                 \

@@ -28,7 +28,8 @@ int HexDigit(char c) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -65,7 +66,8 @@ std::vector<Token> Tokenize(std::string_view text) {
     std::vector<Token> tokens;
     std::size_t literalStart = 0;
     auto flush = [&](std::size_t upTo) {
-        if (upTo > literalStart) tokens.push_back({Token::Type::Literal, TagKind::Bold, {}, text.substr(literalStart, upTo - literalStart)});
+        if (upTo > literalStart)
+            tokens.push_back({Token::Type::Literal, TagKind::Bold, {}, text.substr(literalStart, upTo - literalStart)});
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '<') continue;
@@ -130,8 +132,8 @@ std::optional<Rgba> ParseColor(std::string_view value) {
         return Rgba{c[0], c[1], c[2], c[3]};
     }
     static const std::pair<const char*, Rgba> kNames[] = {
-        {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 1, 0, 1}},     {"white", {1, 1, 1, 1}},    {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},    {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},        {"white", {1, 1, 1, 1}},       {"black", {0, 0, 0, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.647f, 0, 1}}, {"cyan", {0, 1, 1, 1}},
         {"magenta", {1, 0, 1, 1}},
     };

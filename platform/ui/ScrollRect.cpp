@@ -154,7 +154,8 @@ void ScrollRect::LateUpdate() {
     velocity_ *= std::pow(decelerationRate_, dt);
     // Reaching an end stops the glide along that axis.
     for (int axis = 0; axis < 2; ++axis) {
-        if (std::fabs(AxisOf(moved, axis)) < std::fabs(AxisOf(velocity_, axis) * dt) * 0.5f) Axis(velocity_, axis) = 0.0f;
+        if (std::fabs(AxisOf(moved, axis)) < std::fabs(AxisOf(velocity_, axis) * dt) * 0.5f)
+            Axis(velocity_, axis) = 0.0f;
     }
 }
 

@@ -10,11 +10,11 @@
 namespace Platform {
 
 const ComponentRegistration<Slider> kSliderRegistration("Slider");
-const EnumRegistration<Slider::Direction> kSliderDirectionNames(
-    "SliderDirection", {{"LeftToRight", Slider::Direction::LeftToRight},
-                        {"RightToLeft", Slider::Direction::RightToLeft},
-                        {"BottomToTop", Slider::Direction::BottomToTop},
-                        {"TopToBottom", Slider::Direction::TopToBottom}});
+const EnumRegistration<Slider::Direction> kSliderDirectionNames("SliderDirection",
+                                                                {{"LeftToRight", Slider::Direction::LeftToRight},
+                                                                 {"RightToLeft", Slider::Direction::RightToLeft},
+                                                                 {"BottomToTop", Slider::Direction::BottomToTop},
+                                                                 {"TopToBottom", Slider::Direction::TopToBottom}});
 
 void Slider::Describe(Fields<Slider>& f) {
     f.Base<Selectable>()

@@ -16,14 +16,16 @@
 namespace Platform {
 
 const ComponentRegistration<Text> kTextRegistration("Text");
-const EnumRegistration<Text::FontStyle> kFontStyleNames("FontStyle", {{"Normal", Text::FontStyle::Normal},
-                                                                      {"Bold", Text::FontStyle::Bold},
-                                                                      {"Italic", Text::FontStyle::Italic},
-                                                                      {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
+const EnumRegistration<Text::FontStyle> kFontStyleNames("FontStyle",
+                                                        {{"Normal", Text::FontStyle::Normal},
+                                                         {"Bold", Text::FontStyle::Bold},
+                                                         {"Italic", Text::FontStyle::Italic},
+                                                         {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
 const EnumRegistration<Text::HorizontalOverflow> kHorizontalOverflowNames(
     "HorizontalOverflow", {{"Wrap", Text::HorizontalOverflow::Wrap}, {"Overflow", Text::HorizontalOverflow::Overflow}});
-const EnumRegistration<Text::VerticalOverflow> kVerticalOverflowNames(
-    "VerticalOverflow", {{"Truncate", Text::VerticalOverflow::Truncate}, {"Overflow", Text::VerticalOverflow::Overflow}});
+const EnumRegistration<Text::VerticalOverflow> kVerticalOverflowNames("VerticalOverflow",
+                                                                      {{"Truncate", Text::VerticalOverflow::Truncate},
+                                                                       {"Overflow", Text::VerticalOverflow::Overflow}});
 
 namespace {
 // Slant of italic text (x shift per unit of height) and the emboldening offset.
@@ -175,8 +177,8 @@ void Text::BuildLayout(Layout& out, int pixelSize, float wrapPixels) {
     out.lineHeightPixels = static_cast<float>(font_->LineSkip(pixelSize)) * lineSpacing_;
     bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
     bool italic = fontStyle_ == FontStyle::Italic || fontStyle_ == FontStyle::BoldAndItalic;
-    std::vector<TextSpan> spans = richText_ ? RichText::Parse(text_, color_, bold, italic)
-                                            : std::vector<TextSpan>{{text_, color_, bold, italic}};
+    std::vector<TextSpan> spans =
+        richText_ ? RichText::Parse(text_, color_, bold, italic) : std::vector<TextSpan>{{text_, color_, bold, italic}};
     if (spans.empty()) return;
     float space = TextMeasure::SpaceWidth(*font_, pixelSize);
     std::vector<Word> words = SplitWords(spans);
@@ -295,7 +297,8 @@ void Text::Draw(UiDrawContext& ctx, const UiRect& rect) {
             if (seg.italic) run.placement.axisY = {kItalicSlant, 1.0f};
             ctx.AddText(run);
             if (seg.bold) {
-                run.placement.origin.x += std::max(1.0f, static_cast<float>(l.pixelSize) * kBoldOffsetPerPixelSize) * upp;
+                run.placement.origin.x +=
+                    std::max(1.0f, static_cast<float>(l.pixelSize) * kBoldOffsetPerPixelSize) * upp;
                 ctx.AddText(run);
             }
         }

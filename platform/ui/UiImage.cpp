@@ -16,7 +16,8 @@ UiRect UiImage::DrawnRect(const UiRect& rect) const {
     float spriteAspect = static_cast<float>(sprite_->PixelWidth()) / static_cast<float>(sprite_->PixelHeight());
     Vec2 size = rect.Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return rect;
-    Vec2 fitted = size.x / size.y > spriteAspect ? Vec2{size.y * spriteAspect, size.y} : Vec2{size.x, size.x / spriteAspect};
+    Vec2 fitted =
+        size.x / size.y > spriteAspect ? Vec2{size.y * spriteAspect, size.y} : Vec2{size.x, size.x / spriteAspect};
     // The pivot keeps its place: a picture pinned to a corner stays in that corner.
     Vec2 pivot{-rect.min.x / size.x, -rect.min.y / size.y};
     Vec2 pivotPoint = rect.min + Vec2{size.x * pivot.x, size.y * pivot.y};

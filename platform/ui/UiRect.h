@@ -13,13 +13,17 @@ struct UiRect {
     Vec2 min;
     Vec2 max;
 
-    [[nodiscard]] static constexpr UiRect FromPositionSize(Vec2 position, Vec2 size) { return {position, position + size}; }
+    [[nodiscard]] static constexpr UiRect FromPositionSize(Vec2 position, Vec2 size) {
+        return {position, position + size};
+    }
     [[nodiscard]] constexpr Vec2 Size() const { return max - min; }
     [[nodiscard]] constexpr float Width() const { return max.x - min.x; }
     [[nodiscard]] constexpr float Height() const { return max.y - min.y; }
     [[nodiscard]] constexpr Vec2 Center() const { return (min + max) * 0.5f; }
     /// Edges included, so that adjoining controls leave no gap between them.
-    [[nodiscard]] constexpr bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    [[nodiscard]] constexpr bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     /// The overlap of two rectangles (empty, with min > max, when they do not meet).
     [[nodiscard]] static UiRect Intersect(const UiRect& a, const UiRect& b) {
         return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},

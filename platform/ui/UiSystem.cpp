@@ -202,7 +202,8 @@ bool UiSystem::IsHit(const DrawItem& item, Vec2 screen) const {
     if (!item.graphic->IsRaycastTarget()) return false;
     if (item.clipped && !item.clip.Contains(screen)) return false;
     Vec2 local;
-    return ToLocal(item.placement, screen, local) && item.rect.Contains(local) && item.graphic->IsHitAt(local, item.rect);
+    return ToLocal(item.placement, screen, local) && item.rect.Contains(local) &&
+           item.graphic->IsHitAt(local, item.rect);
 }
 
 void UiSystem::RefreshIfMoved() {

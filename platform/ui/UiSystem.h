@@ -69,7 +69,9 @@ public:
     // Event systems register themselves while enabled; the latest one is current.
     void AddEventSystem(EventSystem& system);
     void RemoveEventSystem(EventSystem& system);
-    [[nodiscard]] EventSystem* CurrentEventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.back(); }
+    [[nodiscard]] EventSystem* CurrentEventSystem() const {
+        return eventSystems_.empty() ? nullptr : eventSystems_.back();
+    }
 
 private:
     struct Clip {

@@ -42,7 +42,8 @@ std::vector<Vec2> VerticalLayoutGroup::ChildSizes(const std::vector<RectTransfor
     for (RectTransform* child : children) {
         Vec2 current = CurrentSize(*child, rect);
         float w = childControlWidth_ || childForceExpandWidth_ ? innerWidth : current.x;
-        float h = childControlHeight_ ? LayoutUtility::PreferredSize(child->GetGameObject(), 1, w, current.y) : current.y;
+        float h =
+            childControlHeight_ ? LayoutUtility::PreferredSize(child->GetGameObject(), 1, w, current.y) : current.y;
         sizes.push_back({w, h});
     }
     return sizes;

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+
 #include "platform/input/InputReplay.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 using Ilvo::App::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlag) {
-    auto r = ParseCommandLine({"--headless", "--frames", "3", "--scene", "MainScene", "--data-dir", "/tmp/d", "--seed",
-                               "42", "--replay", "a.txt", "--screenshot", "out.png", "--window", "540x960", "--level",
-                               "4"});
+    auto r =
+        ParseCommandLine({"--headless", "--frames", "3", "--scene", "MainScene", "--data-dir", "/tmp/d", "--seed", "42",
+                          "--replay", "a.txt", "--screenshot", "out.png", "--window", "540x960", "--level", "4"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 3);
@@ -30,18 +31,17 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         std::vector<std::string> args;
         const char* error;
     };
-    for (const Case& c : {Case{{"--fly"}, "unknown argument \"--fly\""},
-                          Case{{"--frames"}, "--frames needs a number of frames"},
-                          Case{{"--frames", "0"}, "--frames needs a positive number, got \"0\""},
-                          Case{{"--frames", "3x"}, "--frames needs a positive number, got \"3x\""},
-                          Case{{"--window", "540"}, "--window needs a size like 540x960, got \"540\""},
-                          Case{{"--seed", "-1"}, "--seed needs a number from 0 to 4294967295, got \"-1\""},
-                          Case{{"--scene", "--headless"}, "--scene needs a scene name"},
-                          Case{{"--level", "2", "--continue"}, "--level and --continue cannot be combined"},
-                          Case{{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
-                          Case{{"--replay", ""}, "--replay needs a replay file, got an empty name"},
-                          Case{{"--replay", ILVO_SOURCE_DIR}, "--replay needs a replay file, \"" ILVO_SOURCE_DIR
-                                                              "\" is a folder"}}) {
+    for (const Case& c :
+         {Case{{"--fly"}, "unknown argument \"--fly\""}, Case{{"--frames"}, "--frames needs a number of frames"},
+          Case{{"--frames", "0"}, "--frames needs a positive number, got \"0\""},
+          Case{{"--frames", "3x"}, "--frames needs a positive number, got \"3x\""},
+          Case{{"--window", "540"}, "--window needs a size like 540x960, got \"540\""},
+          Case{{"--seed", "-1"}, "--seed needs a number from 0 to 4294967295, got \"-1\""},
+          Case{{"--scene", "--headless"}, "--scene needs a scene name"},
+          Case{{"--level", "2", "--continue"}, "--level and --continue cannot be combined"},
+          Case{{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
+          Case{{"--replay", ""}, "--replay needs a replay file, got an empty name"},
+          Case{{"--replay", ILVO_SOURCE_DIR}, "--replay needs a replay file, \"" ILVO_SOURCE_DIR "\" is a folder"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }
@@ -50,7 +50,8 @@ TEST(CommandLine, AReplayWhoseLastFrameNearsTheIntegerLimitIsRefused) {
     // The run of a replay lasts its last frame plus a margin; a frame near the integer limit
     // would overflow that count and play for ever. Such a file is refused as it loads, which
     // the game reports as a usage error (exit 2).
-    const auto file = std::filesystem::temp_directory_path() / ("ilvo_far_replay_" + std::to_string(::getpid()) + ".txt");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("ilvo_far_replay_" + std::to_string(::getpid()) + ".txt");
     for (const char* frame : {"18446744073709551615", "9223372036854775807", "1000000001"}) {
         SCOPED_TRACE(frame);
         std::ofstream(file) << frame << " key return\n";

@@ -35,7 +35,8 @@ TEST_F(GameAppTest, ALevelNumberNoLevelHasIsAUsageErrorListingTheLevels) {
     const int code = Ilvo::App::RunGame(Headless(99, dataDir));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
-    EXPECT_NE(err.find("ilvo: --level 99: no level has that number; the levels are 0, 1, 2, 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("ilvo: --level 99: no level has that number; the levels are 0, 1, 2, 3"), std::string::npos)
+        << err;
     EXPECT_NE(err.find("usage: ilvo"), std::string::npos);
     EXPECT_FALSE(log.Contains("loading scene:")) << "no level was started";
 }

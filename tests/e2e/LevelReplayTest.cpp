@@ -2,9 +2,9 @@
 // solving replay must clear it (and the save file must hold the unlock of the next level), the
 // failing replay must leave it unsolved for the reason the replay sets up.
 
+#include "game/input/InputManager.h"
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/LevelContainer.h"
-#include "game/input/InputManager.h"
 #include "game/progress/SaveLoadManager.h"
 #include "game/puzzle/LevelManager.h"
 #include "game/puzzle/PuzzleTerms.h"
@@ -206,7 +206,8 @@ protected:
     std::pair<std::shared_ptr<LevelContainer>, bool> Find(LevelPlay& play) {
         auto catalogue = Catalogue(play.world);
         if (!catalogue) return {nullptr, false};
-        if (catalogue->tutorial && catalogue->tutorial->sceneName == GetParam().sceneName) return {catalogue->tutorial, true};
+        if (catalogue->tutorial && catalogue->tutorial->sceneName == GetParam().sceneName)
+            return {catalogue->tutorial, true};
         for (const auto& level : catalogue->allLevels) {
             if (level && level->sceneName == GetParam().sceneName) return {level, false};
         }

@@ -41,8 +41,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,8 +93,8 @@ public:
     explicit Journey(const char* replayName, const std::string& language = "")
         : sections(ReadSections(ReplayDir() / replayName)), name(replayName) {
         if (!language.empty()) {
-            world.Services().Preferences().SetString(
-                Tovanel::Framework::LocalizationManager::playerPrefsLanguage, language);
+            world.Services().Preferences().SetString(Tovanel::Framework::LocalizationManager::playerPrefsLanguage,
+                                                     language);
         }
         world.Engine().Service<Platform::Screen>().SetSize(kScreenWidth, kScreenHeight);
         Input().SetTouchSupported(true);
@@ -135,7 +135,8 @@ public:
         std::string error;
         auto replay = Platform::InputReplay::Parse(it->second, name + "#" + section, error);
         ASSERT_TRUE(replay) << error;
-        Feed(*replay, [] { return false; }, 2);
+        Feed(
+            *replay, [] { return false; }, 2);
     }
 
     /// Solves the level now in play with its own solving replay; stops once it is cleared.
@@ -147,7 +148,8 @@ public:
         auto replay = Platform::InputReplay::Load(file, error);
         ASSERT_TRUE(replay) << error;
         const int before = clearedEvents;
-        Feed(*replay, [&] { return clearedEvents > before; }, kSettleFrames);
+        Feed(
+            *replay, [&] { return clearedEvents > before; }, kSettleFrames);
         ASSERT_GT(clearedEvents, before) << level->sceneName << " was not cleared by " << file.filename();
     }
 
@@ -162,12 +164,15 @@ public:
     [[nodiscard]] std::vector<std::string> MissingTexts() {
         std::vector<std::string> missing;
         auto check = [&](const std::string& text, const Platform::GameObject& object) {
-            if (text.find("TRANSLATION MISSING") != std::string::npos || text.find("LANGUAGE MISSING") != std::string::npos) {
+            if (text.find("TRANSLATION MISSING") != std::string::npos ||
+                text.find("LANGUAGE MISSING") != std::string::npos) {
                 missing.push_back(object.Name() + ": " + text);
             }
         };
-        for (const auto* t : world.Engine().FindObjectsOfType<Platform::Text>()) check(t->GetText(), t->GetGameObject());
-        for (const auto* t : world.Engine().FindObjectsOfType<Platform::TextMesh>()) check(t->Text(), t->GetGameObject());
+        for (const auto* t : world.Engine().FindObjectsOfType<Platform::Text>())
+            check(t->GetText(), t->GetGameObject());
+        for (const auto* t : world.Engine().FindObjectsOfType<Platform::TextMesh>())
+            check(t->Text(), t->GetGameObject());
         return missing;
     }
 
@@ -308,8 +313,8 @@ TEST_P(WholeGame, ThroughTheNextButtonsToTheEndAndBackToTheMenu) {
         ASSERT_TRUE(j.ReachSettled(GameState::LEVEL_CLEARED));
         EXPECT_EQ(j.MissingTexts(), std::vector<std::string>{}) << "level cleared";
         j.Press("next");
-        ASSERT_TRUE(j.world.StepUntil([&] { return j.SettledIn(GameState::STORY_SCREEN) || j.SettledIn(GameState::GAME_WON); },
-                                      kComeUpFrames));
+        ASSERT_TRUE(j.world.StepUntil(
+            [&] { return j.SettledIn(GameState::STORY_SCREEN) || j.SettledIn(GameState::GAME_WON); }, kComeUpFrames));
         if (j.State() == GameState::GAME_WON) break;
         EXPECT_EQ(j.MissingTexts(), std::vector<std::string>{}) << "story";
         j.Press("turn");

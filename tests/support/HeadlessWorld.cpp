@@ -43,8 +43,9 @@ void HeadlessWorld::Build() {
     (void)services.Analytics().AddObserver([this](const Platform::AnalyticsEvent& e) {
         analytics_.push_back({e.name, e.ParametersJson()});
     });
-    (void)services.Preferences().AddWriteObserver(
-        [this](const std::string& key, const std::string& value) { preferenceWrites_.push_back({key, value}); });
+    (void)services.Preferences().AddWriteObserver([this](const std::string& key, const std::string& value) {
+        preferenceWrites_.push_back({key, value});
+    });
     auto& content = engine_->Service<Platform::ContentDatabase>();
     content.SetRoot(contentRoot_);
     content.AddOverlayRoot(std::filesystem::path(ILVO_BUILD_DIR) / "generated");
@@ -64,8 +65,6 @@ bool HeadlessWorld::StepUntil(const std::function<bool()>& condition, int maxFra
     return condition();
 }
 
-bool HeadlessWorld::LoadSceneNow(const std::string& name) {
-    return engine_->Scenes().LoadSceneNow(name)->succeeded;
-}
+bool HeadlessWorld::LoadSceneNow(const std::string& name) { return engine_->Scenes().LoadSceneNow(name)->succeeded; }
 
 } // namespace IlvoTest

@@ -1,4 +1,5 @@
 #include "framework/core/Event.h"
+
 #include "framework/core/EventArgs.h"
 #include "framework/core/GameStateManagerModel.h"
 
@@ -44,7 +45,7 @@ TEST(EventTest, RemoveTakesTheMostRecentEqualHandlerAndMatchesTargetAndMethod) {
     event.Add<&Probe::Call>(&b);
     event.Add<&Probe::Other>(&a);
     event.Add<&Probe::Call>(&a);
-    event.Remove<&Probe::Call>(&a);  // the last one, not the first
+    event.Remove<&Probe::Call>(&a); // the last one, not the first
     event.Remove<&Probe::Other>(&b); // no such handler: nothing happens
     event.Raise();
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a'"}));
@@ -57,8 +58,8 @@ TEST(EventTest, ChangesDuringARaiseFollowTheSnapshotRules) {
     Probe removed{"removed", &trace, {}};
     Probe first{"first", &trace, {}};
     first.action = [&] {
-        event.Add<&Probe::Call>(&late);         // added during the raise: next raise
-        event.Remove<&Probe::Call>(&removed);   // removed before being reached: still called now
+        event.Add<&Probe::Call>(&late); // added during the raise: next raise
+        event.Remove<&Probe::Call>(&removed); // removed before being reached: still called now
     };
     event.Add<&Probe::Call>(&first);
     event.Add<&Probe::Call>(&removed);

@@ -96,9 +96,9 @@ TEST_F(GameStateManagerTest, RequestsDuringAChangeLeaveNoTraceAndTheSameStateRun
 // finisher (declared from a PRE_STATE handler, or by the requester after the request).
 struct OrderCase {
     const char* name;
-    int routineFrames;      // 0: no routine
+    int routineFrames; // 0: no routine
     bool finisherInHandler; // declared by a PRE_STATE handler
-    bool finisherAfter;     // declared by the requester right after StartStateChange (no routine)
+    bool finisherAfter; // declared by the requester right after StartStateChange (no routine)
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }

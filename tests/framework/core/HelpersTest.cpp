@@ -1,6 +1,7 @@
+#include "framework/core/Helpers.h"
+
 #include "framework/core/BaseNonMonoView.h"
 #include "framework/core/ClassExtensions.h"
-#include "framework/core/Helpers.h"
 
 #include "support/HeadlessWorld.h"
 
@@ -61,7 +62,8 @@ TEST_P(PickWithOrder, ChoosesTheHitDrawnOnTop) {
     if (c.hits.empty()) {
         EXPECT_TRUE(log.Lines().empty());
     } else {
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Number of raycast hits: " + std::to_string(c.hits.size())}));
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{"Number of raycast hits: " + std::to_string(c.hits.size())}));
     }
     // The scan stops at the first hit without a sprite.
     std::size_t stop = 0;

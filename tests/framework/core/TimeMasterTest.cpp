@@ -1,7 +1,8 @@
+#include "framework/core/TimeMaster.h"
+
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/MonoListener.h"
 #include "framework/core/NonMonoListener.h"
-#include "framework/core/TimeMaster.h"
 
 #include "support/HeadlessWorld.h"
 

@@ -1,9 +1,10 @@
 // Screens follow the game state on their own: shown in their state, hidden otherwise, switched
 // at the new state's preparation, focus given when shown and cleared when hidden.
 
+#include "framework/core/UIScreen.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
-#include "framework/core/UIScreen.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/EventSystem.h"
@@ -74,8 +75,8 @@ TEST_F(UIScreenTest, ScreensSwitchAtTheNewStatesPreparationInTheSameAnnouncement
     std::vector<Seen> seen;
     // Registered after the screens, so it sees what they made of each announcement.
     GameStateManagerView::OnGameStateChanged.Add(this, [&](const void*, const GameStateEventArgs& e) {
-        seen.push_back({e.Value(), e.Value2(), menu.GetGameObject().IsActiveSelf(),
-                        selection.GetGameObject().IsActiveSelf()});
+        seen.push_back(
+            {e.Value(), e.Value2(), menu.GetGameObject().IsActiveSelf(), selection.GetGameObject().IsActiveSelf()});
     });
     ChangeTo(GameState::LEVEL_SELECTION);
     GameStateManagerView::OnGameStateChanged.Forget(this);

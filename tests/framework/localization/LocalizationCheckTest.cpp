@@ -2,13 +2,12 @@
 // reader had to drop.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +41,8 @@ TEST(LocalizationCheck, TheCheckerReportsATableThatLosesKeys) {
         {"a sound table", "Key,EN,DE\nA,a,\"ä, b\"\n", 0, "content_check: 1 files, 0 errors"},
         {"a cell left open", "Key,EN\nA,\"a\nB,b\nC,c\n", 1,
          "Localization.csv: CSV '" + (root / "Localization.csv").string() +
-             "': the quoted cell opened on line 2 is never closed; it swallows the rest of the text, so 3 keys are lost"},
+             "': the quoted cell opened on line 2 is never closed; it swallows the rest of the text, so 3 keys are "
+             "lost"},
         {"a last line without line feed", "Key,EN\nA,a\nB,b", 1, "the last line (3) does not end with a line feed"},
         {"a repeated key", "Key,EN\nA,a\nA,b\n", 1, "key 'A' appears again in column EN at line 3"},
     };

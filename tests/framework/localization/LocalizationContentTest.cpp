@@ -28,9 +28,7 @@ protected:
     LocalizationTable table;
 };
 
-int LineCount(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-}
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1; }
 
 } // namespace
 
@@ -52,8 +50,8 @@ TEST_F(LocalizationContent, EveryKeyHasEveryLanguage) {
         for (const LanguageRow& row : LanguageTable()) {
             const std::string_view* text = reader.GetCell(r, row.code);
             if (key == nullptr || key->empty() || text == nullptr || text->empty()) {
-                missing += "\n  line " + std::to_string(reader.LineOfRow(r)) + " key '" + std::string(key ? *key : std::string_view{}) +
-                           "' lacks " + std::string(row.code);
+                missing += "\n  line " + std::to_string(reader.LineOfRow(r)) + " key '" +
+                           std::string(key ? *key : std::string_view{}) + "' lacks " + std::string(row.code);
             }
         }
     }

@@ -58,8 +58,7 @@ TEST_F(LocalizationManagerTest, StartLanguageComesFromThePreferenceThenTheDevice
         {"German device", std::nullopt, Language::German, Language::German, "DE"},
         {"Korean device", std::nullopt, Language::Korean, Language::English, "EN"},
         {"plain Chinese device", std::nullopt, Language::Chinese, Language::English, "EN"},
-        {"traditional Chinese device", std::nullopt, Language::ChineseTraditional, Language::ChineseTraditional,
-         "CNT"},
+        {"traditional Chinese device", std::nullopt, Language::ChineseTraditional, Language::ChineseTraditional, "CNT"},
         {"stored code wins over the device", "JP", Language::German, Language::Japanese, "JP"},
         {"stored unknown code", "XX", Language::German, Language::English, "EN"},
         {"codes are case-sensitive", "de", Language::German, Language::English, "EN"},
@@ -79,9 +78,9 @@ TEST_F(LocalizationManagerTest, StartLanguageComesFromThePreferenceThenTheDevice
         EXPECT_EQ(manager.CurrentLanguage(), c.expected);
         EXPECT_EQ(StoredLanguage(), c.storedAfter);
         const std::vector<std::string> info = world.Log().Messages(LogType::Info);
-        const std::vector<std::string> expectedInfo{
-            "Loaded language from prefs: " + std::string(Platform::LanguageName(c.expected)),
-            std::string("Saved language to Prefs: ") + c.storedAfter};
+        const std::vector<std::string> expectedInfo{"Loaded language from prefs: " +
+                                                        std::string(Platform::LanguageName(c.expected)),
+                                                    std::string("Saved language to Prefs: ") + c.storedAfter};
         EXPECT_EQ(info, expectedInfo);
         EXPECT_EQ(world.Log().Count(LogType::Warning) + world.Log().Count(LogType::Error), 0);
     }

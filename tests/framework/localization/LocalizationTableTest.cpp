@@ -1,6 +1,7 @@
 #include "framework/localization/LocalizationTable.h"
 
 #include "framework/localization/LanguageTable.h"
+
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,8 @@ LocalizationTable Build(const std::string& text, bool expectKeyColumn = true) {
 TEST(LocalizationTable, ContainersFollowTheLanguageOrderNotTheColumnOrder) {
     const LocalizationTable table = Build("CNT,Notes,JP,Key,DE,EN\n"
                                           "你好,ignored,こんにちは,HELLO,Hallo,Hello\n");
-    EXPECT_EQ(table.GetAvailableLanguages(),
-              (std::vector<Language>{Language::English, Language::German, Language::Japanese,
-                                     Language::ChineseTraditional}));
+    EXPECT_EQ(table.GetAvailableLanguages(), (std::vector<Language>{Language::English, Language::German,
+                                                                    Language::Japanese, Language::ChineseTraditional}));
     EXPECT_EQ(table.GetTranslation("HELLO", Language::Japanese), "こんにちは");
     EXPECT_EQ(table.GetTranslation("HELLO", Language::ChineseTraditional), "你好");
 }
@@ -44,12 +44,12 @@ TEST(LocalizationTable, LookupFallbacks) {
     };
     const Case cases[] = {
         {"BOTH", Language::French, "Les deux"},
-        {"ONLY_EN", Language::French, "English only"},      // short line: French column lacks the row
-        {"EMPTY_FR", Language::French, "Empty in French"},  // empty cell adds nothing
+        {"ONLY_EN", Language::French, "English only"}, // short line: French column lacks the row
+        {"EMPTY_FR", Language::French, "Empty in French"}, // empty cell adds nothing
         {"EMPTY_FR", Language::German, "Leer"},
         {"NOWHERE", Language::German, "TRANSLATION MISSING: NOWHERE"},
         {"BOTH", Language::Russian, "LANGUAGE MISSING: Russian"},
-        {"", Language::German, "TRANSLATION MISSING: "},    // rows with an empty key are skipped
+        {"", Language::German, "TRANSLATION MISSING: "}, // rows with an empty key are skipped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -68,12 +68,15 @@ protected:
         std::vector<bool> lit(static_cast<std::size_t>(kWidth) * kHeight, false);
         if (frame) {
             for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) lit[static_cast<std::size_t>(y) * kWidth + x] = frame->PixelAt(x, y).r > 0.5f;
+                for (int x = 0; x < kWidth; ++x)
+                    lit[static_cast<std::size_t>(y) * kWidth + x] = frame->PixelAt(x, y).r > 0.5f;
         }
         return lit;
     }
 
-    static int Count(const std::vector<bool>& lit) { return static_cast<int>(std::count(lit.begin(), lit.end(), true)); }
+    static int Count(const std::vector<bool>& lit) {
+        return static_cast<int>(std::count(lit.begin(), lit.end(), true));
+    }
     static int Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
         int n = 0;
         for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;

@@ -1,5 +1,3 @@
-#include "DressingWorld.h"
-
 #include "game/dressing/AlwaysAlign.h"
 #include "game/dressing/DampMover.h"
 #include "game/dressing/LineRendererAligner.h"
@@ -8,6 +6,7 @@
 #include "game/dressing/SelfWorkingObject.h"
 #include "game/dressing/SpriteFader.h"
 
+#include "DressingWorld.h"
 #include "platform/engine/Quat.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"

@@ -1,10 +1,9 @@
-#include "DressingWorld.h"
-
 #include "game/dressing/AspectManager.h"
 #include "game/dressing/CameraAspectController.h"
 #include "game/dressing/CanvasAspectController.h"
 #include "game/dressing/TransformAspectController.h"
 
+#include "DressingWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Canvas.h"
@@ -76,7 +75,7 @@ TEST(ScreenAspect, CameraCanvasAndTransformFollowTheScreen) {
         canvasObject.SetActive(true);
         EXPECT_EQ(scaler.MatchWidthOrHeight(), s.fitToWidth ? 0.0f : 1.0f);
         EXPECT_EQ(panel.Mode(), s.fitToWidth ? AspectRatioFitter::AspectMode::WidthControlsHeight
-                                            : AspectRatioFitter::AspectMode::HeightControlsWidth);
+                                             : AspectRatioFitter::AspectMode::HeightControlsWidth);
         // Narrower: the panel takes the reference width (its height then follows its proportion).
         EXPECT_EQ(panelRect.SizeDelta().x, s.fitToWidth ? 1080.0f : 500.0f);
 

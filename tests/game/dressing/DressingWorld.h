@@ -56,9 +56,15 @@ public:
         if (inject) inject();
         world.Step(1);
     }
-    void Down(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); }); }
-    void MoveTo(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); }); }
-    void Up(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); }); }
+    void Down(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); });
+    }
+    void MoveTo(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); });
+    }
+    void Up(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); });
+    }
 
     IlvoTest::HeadlessWorld world;
 };

@@ -14,13 +14,12 @@
 #include "game/puzzle/GoalObjectView.h"
 #include "game/puzzle/IQuestObject.h"
 
-#include "support/BundledLevelScenes.h"
-
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
+#include "support/BundledLevelScenes.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +124,8 @@ TEST(LevelDressing, LevelsFitEveryScreenWithBarsWhereThePictureEnds) {
             }
             if (view.y >= 2) {
                 EXPECT_EQ(shot->PixelAt(window.width / 2, 0), Platform::Rgba::Black()) << "letterbox bar";
-                EXPECT_EQ(shot->PixelAt(window.width / 2, window.height - 1), Platform::Rgba::Black()) << "letterbox bar";
+                EXPECT_EQ(shot->PixelAt(window.width / 2, window.height - 1), Platform::Rgba::Black())
+                    << "letterbox bar";
             }
         }
     }

@@ -1,7 +1,8 @@
-#include "DressingWorld.h"
-
 #include "game/dressing/ParallaxManager.h"
+
 #include "game/input/InputManager.h"
+
+#include "DressingWorld.h"
 
 namespace DressingTest {
 namespace {
@@ -26,7 +27,8 @@ Layers MakeLayers(DressingWorld& w, Vec3 backgroundAt, Vec3 middlegroundAt, floa
     holder.SetActive(false);
     l.parallax = &holder.AddComponent<ParallaxManager>();
     l.parallax->maxMovement = maxMovement;
-    l.parallax->backgroundContainer = Platform::Handle<Platform::Transform>::FromOwner(l.background, &l.background->GetTransform());
+    l.parallax->backgroundContainer =
+        Platform::Handle<Platform::Transform>::FromOwner(l.background, &l.background->GetTransform());
     l.parallax->middlegroundContainer =
         Platform::Handle<Platform::Transform>::FromOwner(l.middleground, &l.middleground->GetTransform());
     holder.SetActive(true);
@@ -42,11 +44,8 @@ TEST(ParallaxManager, ASteadyTiltStopsAtTheClampBoxAndTheMiddlegroundAtHalf) {
     // The tilt is turned a quarter turn: a rate about the device's x axis moves the layer up or
     // down, one about its y axis sideways.
     const Case cases[] = {
-        {"about +x", {1, 0}, {0, 1}},
-        {"about -x", {-1, 0}, {0, -1}},
-        {"about +y", {0, 1}, {-1, 0}},
-        {"about -y", {0, -1}, {1, 0}},
-        {"diagonal", {3, -2}, {1, 1}},
+        {"about +x", {1, 0}, {0, 1}},  {"about -x", {-1, 0}, {0, -1}}, {"about +y", {0, 1}, {-1, 0}},
+        {"about -y", {0, -1}, {1, 0}}, {"diagonal", {3, -2}, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

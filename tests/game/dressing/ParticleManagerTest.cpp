@@ -1,11 +1,11 @@
-#include "DressingWorld.h"
-
 #include "game/dressing/ParticleManager.h"
+
 #include "game/puzzle/LevelManager.h"
 #include "game/puzzle/QuestObjectView.h"
 
 #include "framework/core/PrefabManager.h"
 
+#include "DressingWorld.h"
 #include "platform/content/ContentDatabase.h"
 
 namespace DressingTest {

@@ -139,10 +139,10 @@ TEST(InputManager, PlayColumnIsTheCentredNineBySixteenStrip) {
         bool inside;
     };
     const Case cases[] = {
-        {"9:16 left edge", 1080, 1920, 0, true},       {"9:16 right edge", 1080, 1920, 1079.9f, true},
+        {"9:16 left edge", 1080, 1920, 0, true},          {"9:16 right edge", 1080, 1920, 1079.9f, true},
         {"9:16 past the right", 1080, 1920, 1080, false}, {"9:19.5 narrower screen", 1080, 2340, 0, true},
         {"9:19.5 right edge", 1080, 2340, 1079.9f, true}, {"3:4 left bar", 1536, 2048, 191.9f, false},
-        {"3:4 column start", 1536, 2048, 192, true},    {"3:4 column end", 1536, 2048, 1343.9f, true},
+        {"3:4 column start", 1536, 2048, 192, true},      {"3:4 column end", 1536, 2048, 1343.9f, true},
         {"3:4 right bar", 1536, 2048, 1344, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // The catalogue check finds every level that could not be played whole, and names what is missing.
 
-#include "game/levels/AllLevelsObject.h"
 #include "game/levels/CatalogueCheck.h"
+
+#include "game/levels/AllLevelsObject.h"
 
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/LocalizationTable.h"

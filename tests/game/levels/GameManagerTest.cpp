@@ -163,9 +163,10 @@ TEST_F(GameManagerTest, ClearingALevelRecordsItUnlocksTheNextAndContinuesThere) 
     world.Log().Clear();
     Manager()->StopLevel(true);
     Manager()->Continue();
-    EXPECT_EQ(world.Log().Messages(Platform::LogType::Info),
-              (std::vector<std::string>{StateLine("LEVEL_CLEARED", "POST_STATE"), StateLine("STORY_SCREEN", "PRE_STATE"),
-                                        "loading scene:LevelTwo", "<b>2</b>", "<b>1</b>"}));
+    EXPECT_EQ(
+        world.Log().Messages(Platform::LogType::Info),
+        (std::vector<std::string>{StateLine("LEVEL_CLEARED", "POST_STATE"), StateLine("STORY_SCREEN", "PRE_STATE"),
+                                  "loading scene:LevelTwo", "<b>2</b>", "<b>1</b>"}));
     RunUntilIn(GameState::STORY_SCREEN);
     EXPECT_EQ(Manager()->LevelObject()->Name(), "LevelTwoContent");
 
@@ -210,7 +211,6 @@ TEST_F(GameManagerTest, ASavedContinuePointIsPlayedAfterARestartAndOnePastTheCat
     EXPECT_NE(four, lines.end());
     EXPECT_NE(std::find(four, lines.end(), "<b>5</b>"), lines.end());
     RunUntilIn(GameState::STORY_SCREEN);
-
 }
 
 TEST(GameManagerEndTest, AContinuePointPastTheCatalogueWinsTheGame) {
@@ -338,8 +338,8 @@ TEST_F(GameManagerTest, ReturningToTheMenuReloadsTheMainSceneAndItsManagerCopyRe
     EXPECT_TRUE(Logged("loading scene:MainScene"));
     ASSERT_TRUE(world.StepUntil([&] { return world.Engine().Scenes().ActiveSceneName() == "MainScene"; }, 5));
     world.Step();
-    EXPECT_TRUE(world.Log().Contains(
-        "Wanted to asign singleton of GameManager, but there is already one: GameManager", Platform::LogType::Warning));
+    EXPECT_TRUE(world.Log().Contains("Wanted to asign singleton of GameManager, but there is already one: GameManager",
+                                     Platform::LogType::Warning));
     EXPECT_EQ(Manager(), first);
     EXPECT_EQ(world.Engine().FindObjectsOfType<GameManagerView>().size(), 1u);
     EXPECT_EQ(world.Engine().FindObjectsOfType<PrefabManager>().size(), 1u);
@@ -379,7 +379,8 @@ TEST_P(UnloadableLevel, ReturnsToTheMenuWithAnErrorAndChangesNothingSaved) {
     loading.clear();
     Manager()->ExternalStartLevel(levelIndex);
     world.Step(3);
-    EXPECT_TRUE(world.Log().Contains(std::string("Could not load scene \"") + sceneName + "\"", Platform::LogType::Error));
+    EXPECT_TRUE(
+        world.Log().Contains(std::string("Could not load scene \"") + sceneName + "\"", Platform::LogType::Error));
     EXPECT_EQ(loading, (std::vector<bool>{true, false}));
     EXPECT_EQ(State(), GameState::START_MENU);
     EXPECT_EQ(Loop(), StateLoop::IN_STATE);

@@ -2,15 +2,15 @@
 
 #include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
+
 #include "platform/input/Input.h"
+#include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "support/HeadlessWorld.h"
 
 using Tovanel::Framework::GameExtensions;
 using Tovanel::Framework::GameManagerView;
@@ -66,8 +66,7 @@ TEST(Cheats, TypedNumberAndReturnStartTheLevelWithThatIndex) {
                 input.OnKey(Platform::Key::Other, true);
                 input.OnText(frame.typed);
             }
-            if (frame.returnKey)
-                input.OnKey(Platform::Key::Return, true);
+            if (frame.returnKey) input.OnKey(Platform::Key::Return, true);
             world.Step();
         }
         const auto& current = GameManagerView::Instance()->CurrentLevel();
@@ -101,8 +100,7 @@ TEST(Cheats, ReadsWholeNumbersLikeTheKeyboardShortcutExpects) {
         {"x", std::nullopt},
         {"1.5", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Cheats::ParseWholeNumber(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(Cheats::ParseWholeNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 } // namespace

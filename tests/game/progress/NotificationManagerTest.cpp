@@ -1,7 +1,6 @@
 #include "game/progress/NotificationManager.h"
 
 #include "platform/services/DesktopNotificationService.h"
-
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,13 @@
 #include "game/progress/SaveLoadManager.h"
 
+#include "game/levels/LevelContainer.h"
+
 #include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
-#include "game/levels/LevelContainer.h"
+
 #include "platform/services/AtomicFile.h"
+#include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "support/HeadlessWorld.h"
 
 using namespace Tovanel::ILVO;
 using Platform::LogType;
@@ -39,8 +40,7 @@ std::string ReadFixture(const std::string& name) {
 // Read past the game's own file reader, so that faults injected into it do not hide the bytes.
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
+    if (!in) return "<missing>";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -76,8 +76,7 @@ protected:
         auto& catalogue = *PrefabManager::Instance()->allLevelsObject;
         for (int i = 0; i < catalogue.LevelCount(); ++i) {
             LevelContainer* level = LevelContainer::From(catalogue.LevelAt(i));
-            if (level && level->levelIndex == levelIndex)
-                return *level;
+            if (level && level->levelIndex == levelIndex) return *level;
         }
         ADD_FAILURE() << "no level " << levelIndex;
         return *LevelContainer::From(catalogue.LevelAt(0));
@@ -85,20 +84,17 @@ protected:
     static std::vector<int> UnlockedLevels() {
         std::vector<int> unlocked;
         for (int index : kCatalogue)
-            if (Level(index).isUnlocked)
-                unlocked.push_back(index);
+            if (Level(index).isUnlocked) unlocked.push_back(index);
         return unlocked;
     }
     static void SetAllUnlocked(bool unlocked) {
-        for (int index : kCatalogue)
-            Level(index).isUnlocked = unlocked;
+        for (int index : kCatalogue) Level(index).isUnlocked = unlocked;
     }
 
     // Counts atomic writes without failing them.
     void SpyOnWrites() {
         Platform::SetAtomicWriteFaultForTesting([this](std::size_t bytesWritten) {
-            if (bytesWritten == 0)
-                ++writes;
+            if (bytesWritten == 0) ++writes;
             return true;
         });
     }
@@ -126,8 +122,7 @@ TEST_F(ProgressTest, UnlocksWriteTheRuntimesBytesAndASecondUnlockOnlySetsTheFlag
     LoadCatalogue();
     SpyOnWrites();
     SaveLoadManager manager;
-    for (int index : {1, 2, 3, 4, 5})
-        manager.UnlockLevel(Level(index));
+    for (int index : {1, 2, 3, 4, 5}) manager.UnlockLevel(Level(index));
 
     // The runtime's serializer wrote five_unlocks.dat for the same five unlocks.
     EXPECT_EQ(ReadFile(SavePath()), ReadFixture("five_unlocks.dat"));
@@ -300,8 +295,7 @@ TEST_F(ProgressTest, AnUnreadableFileIsReplacedOnlyByProgressThatUnlocksEveryLev
     FailReadsOfTheSaveFile();
     SaveLoadManager manager;
     manager.LoadFile();
-    for (int index : {1, 2, 3, 4, 5})
-        manager.UnlockLevel(Level(index));
+    for (int index : {1, 2, 3, 4, 5}) manager.UnlockLevel(Level(index));
     EXPECT_EQ(ReadFile(SavePath()), ReadFixture("five_unlocks.dat")) << "left as it was";
     manager.UnlockLevel(Level(12));
     Platform::SetReadFaultForTesting(nullptr);
@@ -322,8 +316,7 @@ TEST_F(ProgressTest, AnInterruptedWriteLeavesTheOldProgressAndTheGameGoesOn) {
         world.Log().Clear();
         LoadCatalogue();
         SaveLoadManager manager;
-        for (int index : {1, 2, 3})
-            manager.UnlockLevel(Level(index));
+        for (int index : {1, 2, 3}) manager.UnlockLevel(Level(index));
         const std::string before = ReadFile(SavePath());
 
         Platform::SetAtomicWriteFaultForTesting(

@@ -1,5 +1,4 @@
 #include "PuzzleWorld.h"
-
 #include "platform/engine/Engine.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,8 @@ Platform::Handle<QuestObjectView> Ref(QuestObjectView& q) { return &q; }
 struct Scene {
     QuestObjectView* watched = nullptr;
     QuestObjectView* sleeper = nullptr; // woken by the reaction
-    QuestObjectView* active = nullptr;  // put to sleep by the reaction
-    Platform::GameObject* lamp = nullptr;   // switched on by the reaction
+    QuestObjectView* active = nullptr; // put to sleep by the reaction
+    Platform::GameObject* lamp = nullptr; // switched on by the reaction
     Platform::GameObject* shadow = nullptr; // switched off by the reaction
     ExternalObjectListener* listener = nullptr;
 };
@@ -77,7 +76,7 @@ TEST(ExternalObjectListener, PreparesAfterThePiecesAndReactsWhenTheWatchedPieceW
     Scene s = Build(w, ListenerType::OBJECT_WIN, true);
     EXPECT_FALSE(s.lamp->IsActiveSelf());
     EXPECT_FALSE(s.sleeper->IsAwake()); // stays asleep although the piece was created in the same load
-    s.watched->Release({});             // not pushed: a failed report
+    s.watched->Release({}); // not pushed: a failed report
     EXPECT_TRUE(s.shadow->IsActiveSelf());
     s.watched->Activate({});
     s.watched->Release({});

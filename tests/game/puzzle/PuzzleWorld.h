@@ -32,6 +32,8 @@
 
 namespace PuzzleTest {
 
+using Platform::Vec2;
+using Platform::Vec3;
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 using Tovanel::Framework::StateLoop;
@@ -40,8 +42,6 @@ using Tovanel::ILVO::GoalObjectView;
 using Tovanel::ILVO::InputManager;
 using Tovanel::ILVO::LevelManager;
 using Tovanel::ILVO::QuestObjectView;
-using Platform::Vec2;
-using Platform::Vec3;
 using QType = QuestObjectView::Type;
 
 class PuzzleWorld {
@@ -127,20 +127,30 @@ public:
         if (!t) return {};
         return Platform::Handle<Platform::Transform>::FromOwner(&t->GetGameObject(), t);
     }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Component& c) { return Ref(&c.GetTransform()); }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::GameObject& o) { return Ref(&o.GetTransform()); }
+    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Component& c) {
+        return Ref(&c.GetTransform());
+    }
+    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::GameObject& o) {
+        return Ref(&o.GetTransform());
+    }
 
     [[nodiscard]] static Vec2 ToScreen(Vec2 worldPoint) {
         return Platform::Camera::Main()->WorldToScreen(Vec3(worldPoint)).XY();
     }
 
     // One frame each: the finger goes down, moves, rests, lifts (world points).
-    void Down(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); }); }
-    void MoveTo(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); }); }
+    void Down(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); });
+    }
+    void MoveTo(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); });
+    }
     void Rest(int frames = 1) {
         for (int i = 0; i < frames; ++i) Frame({});
     }
-    void Up(Vec2 worldPoint) { Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); }); }
+    void Up(Vec2 worldPoint) {
+        Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); });
+    }
     /// Down at from, moves in steps to to, lifts there.
     void Drag(Vec2 from, Vec2 to, int steps = 5) {
         Down(from);

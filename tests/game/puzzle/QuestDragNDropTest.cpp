@@ -95,8 +95,7 @@ TEST_F(DragNDrop, SpotsThatTakeSeveralPiecesNonWinSpotsAndMissingSpotViews) {
     QuestObjectView& a = Piece("a", {-3, -5, 0}, {Goal(basket, {1.5f, 1, 0})}, true);
     QuestObjectView& b = Piece("b", {-1, -5, 0}, {Goal(basket, {2.5f, 1, 0})});
     QuestObjectView& c = Piece("c", {1, -5, 0}, {Goal(puddle, {-2, 2, 0}, false)});
-    QuestObjectView& d = Piece("d", {3, -5, 0},
-                               {DragNDropGoalContainer(PuzzleWorld::Ref(rock), {0, 4, 0}, true, 0)});
+    QuestObjectView& d = Piece("d", {3, -5, 0}, {DragNDropGoalContainer(PuzzleWorld::Ref(rock), {0, 4, 0}, true, 0)});
     DropAt(a, {2, 0});
     DropAt(b, {2, 0});
     EXPECT_TRUE(a.HasWon());

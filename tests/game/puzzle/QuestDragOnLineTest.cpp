@@ -25,10 +25,10 @@ TEST(DragOnLine, FollowsTheFingerOnTheSegmentAndPublishesTheSquaredFraction) {
     QuestObjectView::OnQuestLineDragged.Add<&Probe::On>(&probe);
     slider.Activate({0.5f, -0.25f}); // grabbed 0.5 left of and 0.25 below the pivot
     EXPECT_TRUE(w.Log().Contains("Distance: 0.559017 manual Y: 0.25", Platform::LogType::Info));
-    slider.Move({}, {2.5f, 3.0f});   // projected with the offset: halfway
+    slider.Move({}, {2.5f, 3.0f}); // projected with the offset: halfway
     const Vec3 halfway = slider.GetTransform().Position();
-    slider.Move({}, {40, 1});        // far beyond the end
-    slider.Move({}, {-40, 1});       // far before the start
+    slider.Move({}, {40, 1}); // far beyond the end
+    slider.Move({}, {-40, 1}); // far before the start
     QuestObjectView::OnQuestLineDragged.Remove<&Probe::On>(&probe);
     EXPECT_NEAR(halfway.x, 2.0f, 1e-5f);
     EXPECT_EQ(halfway.z, 0.0f); // dragging flattens z

@@ -58,7 +58,7 @@ TEST(QuestGoals, MeetingHappensOnlyOverAPartnerOnLayerEightInMainPhase) {
     EXPECT_TRUE(bird.HasWon());
     EXPECT_EQ(bird.CurrentGoalLayer(), 0);
     ASSERT_EQ(probe.reports.size(), 1u);
-    EXPECT_TRUE(probe.levelCleared);           // the bird was the level's only condition
+    EXPECT_TRUE(probe.levelCleared); // the bird was the level's only condition
     EXPECT_TRUE(probe.reports[0].levelClearedBefore); // cleared before the bird's own event
     w.Step(5);
     EXPECT_EQ(probe.reports.size(), 1u); // reported once only
@@ -120,7 +120,8 @@ TEST(QuestGoals, CardDropUsesTheWantedCardOnceAndCountsLaterCardsSilently) {
 TEST(QuestGoals, ButtonIsPushedByTheFirstTouchAndLogsEveryCheck) {
     PuzzleWorld w;
     w.StartLevel();
-    QuestObjectView& button = w.Piece("bell", QType::BUTTON, {0, 0, 0}, [](QuestObjectView& p) { p._isWinCondition = false; });
+    QuestObjectView& button =
+        w.Piece("bell", QType::BUTTON, {0, 0, 0}, [](QuestObjectView& p) { p._isWinCondition = false; });
     EXPECT_EQ(button.questButton.goalLayer, -1);
     auto [before, layerBefore] = button.CheckForGoal({0, 0}, 0);
     EXPECT_FALSE(before);
@@ -157,7 +158,7 @@ TEST(QuestGoals, ReleasesReportEveryTimeAndSleepingPiecesReportNothing) {
     dial.Release({1, 0});
     EXPECT_EQ(probe.reports.size(), 2u);
     EXPECT_TRUE(probe.awake.empty()); // AwakeObject raises nothing
-    dial.Move({}, {0, 1});            // but a held piece still turns
+    dial.Move({}, {0, 1}); // but a held piece still turns
     EXPECT_GT(dial.GetTransform().EulerAngles().z, 1.0f);
     EXPECT_FALSE(dial.IsHinting());
 

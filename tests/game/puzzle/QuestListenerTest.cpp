@@ -9,12 +9,12 @@ using Tovanel::ILVO::QuestListener;
 using Args = QuestObjectView::LayerChangeArgs;
 
 struct Listeners {
-    QuestObjectView* mover;    // publishes on layer 5 and listens to it itself
-    QuestObjectView* turner;   // rotation mode, 2 degrees per unit
-    QuestObjectView* slider;   // position mode, 0.1 per degree, (0,0) -> (3,0) local
-    QuestObjectView* tinter;   // colour mode, white -> black
-    QuestObjectView* deaf;     // rotation mode on layer 6
-    QuestObjectView* sleeper;  // rotation mode, put to sleep
+    QuestObjectView* mover; // publishes on layer 5 and listens to it itself
+    QuestObjectView* turner; // rotation mode, 2 degrees per unit
+    QuestObjectView* slider; // position mode, 0.1 per degree, (0,0) -> (3,0) local
+    QuestObjectView* tinter; // colour mode, white -> black
+    QuestObjectView* deaf; // rotation mode on layer 6
+    QuestObjectView* sleeper; // rotation mode, put to sleep
 };
 
 Listeners Build(PuzzleWorld& w) {
@@ -57,7 +57,9 @@ Listeners Build(PuzzleWorld& w) {
 
 float Z(QuestObjectView* p) { return p->GetTransform().EulerAngles().z; }
 float X(QuestObjectView* p) { return p->GetTransform().LocalPosition().x; }
-Platform::Rgba Colour(QuestObjectView* p) { return p->GetGameObject().GetComponent<Platform::SpriteRenderer>()->GetColor(); }
+Platform::Rgba Colour(QuestObjectView* p) {
+    return p->GetGameObject().GetComponent<Platform::SpriteRenderer>()->GetColor();
+}
 
 TEST(QuestListener, RotationEventsTurnOrMoveTheListenersOfTheirLayerOnly) {
     PuzzleWorld w;
@@ -97,7 +99,7 @@ TEST(QuestListener, LineEventsTurnBySpeedTimesTheValueMoveBetweenEndsAndTint) {
     Listeners s = Build(w);
     for (float t : {0.25f, 0.25f, 1.5f}) QuestObjectView::OnQuestLineDragged.Raise(s.mover, Args(5, t));
     EXPECT_NEAR(Z(s.turner), 2 * (0.25f + 0.25f + 1.5f), 1e-3f); // keeps turning while dragged
-    EXPECT_EQ(X(s.slider), 3.0f);                                 // t clamped to 1
+    EXPECT_EQ(X(s.slider), 3.0f); // t clamped to 1
     EXPECT_EQ(Colour(s.tinter), Platform::Rgba::Black());
     QuestObjectView::OnQuestLineDragged.Raise(s.mover, Args(5, 0.5f));
     EXPECT_NEAR(X(s.slider), 1.5f, 1e-5f);

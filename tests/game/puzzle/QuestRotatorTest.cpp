@@ -1,6 +1,6 @@
-#include "PuzzleWorld.h"
-
 #include "game/puzzle/QuestRotator.h"
+
+#include "PuzzleWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -159,7 +159,8 @@ TEST(CardTurningUI, TurnButtonsAndArtistFollowTheLevel) {
         bool turnable;
         const char* artist;
     };
-    for (const Case& c : {Case{-2, false, "Ines Marlowe"}, Case{1, true, "Tomas Errin"}, Case{3, true, "Olek Brandt"}}) {
+    for (const Case& c :
+         {Case{-2, false, "Ines Marlowe"}, Case{1, true, "Tomas Errin"}, Case{3, true, "Olek Brandt"}}) {
         ScreensWorld w;
         if (c.level == -2) {
             w.Manager().Continue();

@@ -1,7 +1,6 @@
-#include "ScreensWorld.h"
-
 #include "game/screens/CreditsArtistList.h"
 
+#include "ScreensWorld.h"
 #include "platform/render/TextMesh.h"
 
 #include <gtest/gtest.h>

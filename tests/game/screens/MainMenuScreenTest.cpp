@@ -102,14 +102,15 @@ TEST_F(MainMenuScreenTest, TheLanguageListFollowsTheTableAndChangesTheLanguageAt
     const Platform::Dropdown& dropdown = *Menu().languageDropdown;
     std::vector<std::string> shown;
     for (const auto& o : dropdown.Options()) shown.push_back(o.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "French", "Italian", "Spanish", "Russian", "Japanese",
-                                               "ChineseSimplified", "ChineseTraditional"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "French", "Italian", "Spanish", "Russian",
+                                               "Japanese", "ChineseSimplified", "ChineseTraditional"}));
     EXPECT_EQ(dropdown.Value(), 0);
     EXPECT_EQ(dropdown.CaptionText()->GetText(), "English");
 
     Find<Platform::Dropdown>("Language").SetValue(6);
     EXPECT_EQ(LocalizationManager::Current()->CurrentLanguage(), Platform::Language::Japanese);
-    EXPECT_EQ(Object("Play").GetComponentInChildren<Platform::Text>()->GetText(), "プレイ") << "the menu follows at once";
+    EXPECT_EQ(Object("Play").GetComponentInChildren<Platform::Text>()->GetText(), "プレイ")
+        << "the menu follows at once";
     EXPECT_EQ(world.Services().Preferences().GetString("languagePref"), "JP");
 }
 
@@ -176,10 +177,12 @@ TEST(MainMenuScreenDeveloperPanel, IsShownExactlyWhenTheSceneEnablesIt) {
 TEST(MainMenuScreenLanguages, LanguagesWithoutAColumnAreNotOffered) {
     GameExtensions& ext = GameExtensions::Instance();
     const GameExtensions saved = ext;
-    ext.localizationManager = [](Tovanel::Framework::GameManagerView&) -> std::shared_ptr<Tovanel::Framework::GameService> {
-        return std::make_shared<LocalizationManager>(Tovanel::Framework::FontManager::FromRegistry(), [](std::string_view) {
-            return std::optional<std::string>("Key,JP,DE,EN\nMENU_PLAY,プレイ,Spielen,Play\n");
-        });
+    ext.localizationManager =
+        [](Tovanel::Framework::GameManagerView&) -> std::shared_ptr<Tovanel::Framework::GameService> {
+        return std::make_shared<LocalizationManager>(
+            Tovanel::Framework::FontManager::FromRegistry(), [](std::string_view) {
+                return std::optional<std::string>("Key,JP,DE,EN\nMENU_PLAY,プレイ,Spielen,Play\n");
+            });
     };
     {
         IlvoTest::HeadlessWorld world;

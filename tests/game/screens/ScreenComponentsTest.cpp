@@ -123,7 +123,7 @@ TEST(EndOfGameScreen, OpensOnlyWebAddressesFromTheProjectSettings) {
     Platform::GameObject& object = world.Engine().CreateGameObject("End");
     auto& end = object.AddComponent<Tovanel::ILVO::EndOfGameScreen>();
     end.ButtonNewsletter();
-    end.ButtonTwitter();   // a script address
+    end.ButtonTwitter(); // a script address
     end.ButtonInstagram(); // a file
     end.ButtonKoFi();
     EXPECT_EQ(world.Services().Web().OpenedAddresses(),
@@ -307,8 +307,8 @@ TEST_F(ScreenKeysTest, EscapeGoesOneStepBackOnTheShownScreen) {
     EXPECT_EQ(unhandled, 1) << "the bare menu leaves the decision to the application";
 
     ChangeTo(GameState::LEVEL_SELECTION);
-    Find<Tovanel::ILVO::UI::LevelSelectionScreen>("LevelSelection").RequestLevelStart(
-        Find<Tovanel::ILVO::UI::CardButtonUI>("CardButton").levelContainer);
+    Find<Tovanel::ILVO::UI::LevelSelectionScreen>("LevelSelection")
+        .RequestLevelStart(Find<Tovanel::ILVO::UI::CardButtonUI>("CardButton").levelContainer);
     ASSERT_TRUE(Object("Closeup").IsActiveSelf());
     PressKey(Platform::Key::Escape);
     EXPECT_FALSE(Object("Closeup").IsActiveSelf());

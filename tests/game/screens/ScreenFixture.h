@@ -28,7 +28,9 @@ protected:
         world.Step(2);
     }
 
-    [[nodiscard]] Tovanel::Framework::GameManagerView& Manager() { return *Tovanel::Framework::GameManagerView::Instance(); }
+    [[nodiscard]] Tovanel::Framework::GameManagerView& Manager() {
+        return *Tovanel::Framework::GameManagerView::Instance();
+    }
     [[nodiscard]] Tovanel::Framework::GameStateManagerView& Machine() { return *Manager().GameStateManager(); }
     [[nodiscard]] Tovanel::Framework::GameState State() { return Machine().CurrentGameState(); }
 

@@ -1,7 +1,8 @@
 // Pictures of the menu's screens as a player sees them, written into the build folder
 // (screenshots/) for looking at: the start menu, its settings and reset panels, the level
 // selection with and without the close-up, the credits, the end screen and the log mirror, at
-// 9:16, 9:19.5, 3:4 and landscape, in English, German, Russian and Japanese. Each picture must be written; what it shows is for the eye.
+// 9:16, 9:19.5, 3:4 and landscape, in English, German, Russian and Japanese. Each picture must be written; what it
+// shows is for the eye.
 
 #include "game/screens/CardButtonUI.h"
 #include "game/screens/DebuggerToggle.h"
@@ -13,7 +14,6 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
-
 #include "tests/game/screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>

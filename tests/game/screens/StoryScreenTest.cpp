@@ -1,5 +1,4 @@
 #include "ScreensWorld.h"
-
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 std::vector<std::string> ShownTexts(const StoryScreen& story) {
     std::vector<std::string> out;
-    for (const auto& line : story.TextFieldObjs()) out.push_back(line.TextComponent() ? line.TextComponent()->GetText() : "?");
+    for (const auto& line : story.TextFieldObjs())
+        out.push_back(line.TextComponent() ? line.TextComponent()->GetText() : "?");
     return out;
 }
 
@@ -34,7 +34,8 @@ TEST(StoryScreen, ShowsTheLevelAndRevealsItsFirstLineAtOnce) {
     ASSERT_TRUE(story.GetGameObject().IsActiveInHierarchy());
     EXPECT_EQ(story.levelNumberText->GetText(), "1");
     EXPECT_EQ(story.levelNameText->GetText(), "Morning Tea");
-    EXPECT_EQ(story.SplitLevelTexts(), (std::vector<std::string>{"The kettle sings.", "The cup waits.", "The sugar is near."}));
+    EXPECT_EQ(story.SplitLevelTexts(),
+              (std::vector<std::string>{"The kettle sings.", "The cup waits.", "The sugar is near."}));
     EXPECT_EQ(ShownTexts(story), std::vector<std::string>{"The kettle sings."});
     EXPECT_TRUE(w.world.Log().Contains("Split into lines: 3"));
     // The line objects sit in the container, the effect after the newest line.
@@ -82,7 +83,8 @@ TEST_P(StorySchedule, LinesFollowTheCountOfShownLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Taps, StorySchedule,
-                         ::testing::Values(ScheduleCase{"NoTaps", -1.0, 2.0, 4.0}, ScheduleCase{"TapAtHalfASecond", 0.5, 0.5, 4.0}),
+                         ::testing::Values(ScheduleCase{"NoTaps", -1.0, 2.0, 4.0},
+                                           ScheduleCase{"TapAtHalfASecond", 0.5, 0.5, 4.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The shape of a story: its lines and whether the "more text" effect ever runs.
@@ -116,7 +118,8 @@ TEST(StoryScreen, EachLineFadesInThroughItsOwnMaterial) {
     StoryScreen& story = w.Story();
     story.ButtonNextText();
     auto fade = [&](std::size_t i) {
-        return story.TextFieldObjs()[i].TextComponent()->GetMaterial()->GetFloat(Tovanel::ILVO::StoryTextContainer::kFadeProperty);
+        return story.TextFieldObjs()[i].TextComponent()->GetMaterial()->GetFloat(
+            Tovanel::ILVO::StoryTextContainer::kFadeProperty);
     };
     w.world.Step(30); // half of the one-second fade
     EXPECT_NEAR(fade(0), 0.5f, 0.05f);

@@ -1,19 +1,18 @@
 #include "platform/audio/AudioClip.h"
 
+#include "TestWav.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/AssetBundle.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/BundlePacker.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-
-#include "TestWav.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 

@@ -2,12 +2,11 @@
 
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "support/LogCapture.h"
 
 using namespace Platform;
 
@@ -37,8 +36,7 @@ TEST(Decibels, MapToGain) {
         {0.0f, 1.0f},   {-6.0f, 0.50119f}, {-20.0f, 0.1f},    {-40.0f, 0.01f}, {-79.9f, 1.0116e-4f},
         {-80.0f, 0.0f}, {-200.0f, 0.0f},   {10.0f, 3.16228f}, {20.0f, 10.0f},  {35.0f, 10.0f},
     };
-    for (auto [db, gain] : table)
-        EXPECT_NEAR(Decibels::ToGain(db), gain, gain * 1e-4f + 1e-7f) << db << " dB";
+    for (auto [db, gain] : table) EXPECT_NEAR(Decibels::ToGain(db), gain, gain * 1e-4f + 1e-7f) << db << " dB";
     EXPECT_EQ(Decibels::ToGain(std::nanf("")), 0.0f);
 }
 

@@ -1,18 +1,17 @@
 #include "platform/audio/AudioSource.h"
 
+#include "TestWav.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "TestWav.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 
@@ -40,14 +39,12 @@ protected:
     int FramesUntilStopped(float dt, int limit) {
         for (int frame = 1; frame <= limit; ++frame) {
             engine.Step(dt);
-            if (!source->IsPlaying())
-                return frame;
+            if (!source->IsPlaying()) return frame;
         }
         return limit + 1;
     }
     void Steps(int frames, float dt = kFrame) {
-        for (int i = 0; i < frames; ++i)
-            engine.Step(dt);
+        for (int i = 0; i < frames; ++i) engine.Step(dt);
     }
 
     Engine engine;
@@ -214,7 +211,6 @@ TEST(AudioSourceContent, SourcesAreBuiltFromScenes) {
     EXPECT_TRUE(source->IsLooping());
     EXPECT_TRUE(source->IsPlaying()) << "plays on awake";
     EXPECT_NEAR(source->GetEffectiveVolume(), 0.5f * 0.50119f, 1e-4f);
-    for (int i = 0; i < 45; ++i)
-        engine.Step(kFrame);
+    for (int i = 0; i < 45; ++i) engine.Step(kFrame);
     EXPECT_NEAR(source->GetTime(), 0.25, 1e-5) << "0.75 s of a looping 0.5 s clip";
 }

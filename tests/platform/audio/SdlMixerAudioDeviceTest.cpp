@@ -1,9 +1,11 @@
 #include "platform/audio/SdlMixerAudioDevice.h"
 
+#include "TestWav.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "TestWav.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 
@@ -125,7 +124,6 @@ TEST_F(SdlMixerAudioDeviceTest, AnUnavailableDriverFallsBackToTheHeadlessMixer) 
     AudioSource& source = engine.CreateGameObject("s").AddComponent<AudioSource>();
     source.SetClip(AudioClip::FromBytes(IlvoTest::MakeWav(800), "short", "short", error));
     source.Play();
-    for (int i = 0; i < 6; ++i)
-        engine.Step(kFrame);
+    for (int i = 0; i < 6; ++i) engine.Step(kFrame);
     EXPECT_FALSE(source.IsPlaying()) << "0.1 s on the headless clock";
 }

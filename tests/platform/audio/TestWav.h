@@ -9,8 +9,7 @@ namespace IlvoTest {
 /// The bytes of a 16-bit PCM WAV file holding `frames` sample frames of a quiet 440 Hz tone.
 inline std::string MakeWav(std::uint32_t frames, std::uint32_t sampleRate = 8000, std::uint16_t channels = 1) {
     auto u32 = [](std::string& s, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     auto u16 = [](std::string& s, std::uint16_t v) {
         s.push_back(static_cast<char>(v & 0xFF));
@@ -32,8 +31,7 @@ inline std::string MakeWav(std::uint32_t frames, std::uint32_t sampleRate = 8000
     u32(w, dataBytes);
     for (std::uint32_t f = 0; f < frames; ++f) {
         auto sample = static_cast<std::int16_t>(2000.0 * std::sin(6.283185307 * 440.0 * f / sampleRate));
-        for (std::uint16_t c = 0; c < channels; ++c)
-            u16(w, static_cast<std::uint16_t>(sample));
+        for (std::uint16_t c = 0; c < channels; ++c) u16(w, static_cast<std::uint16_t>(sample));
     }
     return w;
 }

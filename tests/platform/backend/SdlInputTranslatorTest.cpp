@@ -1,4 +1,5 @@
 #include "platform/backend/sdl/SdlInputTranslator.h"
+
 #include "platform/input/Input.h"
 
 #include <SDL2/SDL.h>

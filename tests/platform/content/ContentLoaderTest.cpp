@@ -22,7 +22,9 @@ const EnumRegistration<ProbeMode> kProbeModes("ProbeMode", {{"Slow", ProbeMode::
 struct TestConfig : DataAsset {
     int level = 0;
     std::string title;
-    static void Describe(Fields<TestConfig>& f) { f.Field("level", &TestConfig::level).Field("title", &TestConfig::title); }
+    static void Describe(Fields<TestConfig>& f) {
+        f.Field("level", &TestConfig::level).Field("title", &TestConfig::title);
+    }
 };
 const AssetRegistration<TestConfig> kConfigReg("TestConfig");
 
@@ -35,7 +37,9 @@ const AssetRegistration<TestChain> kChainReg("TestChain");
 struct ProbeRecord {
     int weight = 0;
     std::vector<std::string> tags;
-    static void Describe(Fields<ProbeRecord>& f) { f.Field("weight", &ProbeRecord::weight).Field("tags", &ProbeRecord::tags); }
+    static void Describe(Fields<ProbeRecord>& f) {
+        f.Field("weight", &ProbeRecord::weight).Field("tags", &ProbeRecord::tags);
+    }
 };
 
 struct TestProbe : Component {
@@ -81,9 +85,9 @@ const AssetRegistration<TestLevel> kLevelReg("TestLevel");
 
 // A content folder of the test's own, removed afterwards.
 struct ScratchContent {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("ilvo_content_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("ilvo_content_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScratchContent() { std::filesystem::create_directories(root / "scenes"); }
     ~ScratchContent() { std::filesystem::remove_all(root); }
     void Write(const std::string& path, const std::string& text) const {
@@ -159,7 +163,8 @@ TEST_F(ContentLoaderTest, BrokenSceneIsRefusedWithEveryError) {
         "scenes/Broken.json: /objects/0/components/1/target: reference to a missing object \"nobody\"",
         "scenes/Broken.json: /objects/0/components/1/onPing/0/method: object \"a\" has no method \"Missing\"",
         "scenes/Broken.json: /objects/3/components/0/target: reference \"dup\" is ambiguous",
-        "scenes/Broken.json: /objects/3/components/0/config: \"../escape.json\" is not a path inside the content folder",
+        "scenes/Broken.json: /objects/3/components/0/config: \"../escape.json\" is not a path inside the content "
+        "folder",
     };
     for (const auto& e : expected) {
         EXPECT_NE(load->error.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << load->error;
@@ -196,7 +201,8 @@ TEST_F(ContentLoaderTest, TemplateInstantiatesAtAPoseUnderAParent) {
 TEST_F(ContentLoaderTest, AssetsReferringBackToThemselvesAreAnErrorNotARecursion) {
     ContentReport report;
     EXPECT_EQ(db().LoadDataAsset("assets/LoopA.json", report), nullptr);
-    EXPECT_NE(report.Text().find("assets/LoopA.json: /: the asset refers back to itself"), std::string::npos) << report.Text();
+    EXPECT_NE(report.Text().find("assets/LoopA.json: /: the asset refers back to itself"), std::string::npos)
+        << report.Text();
 }
 
 TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
@@ -218,7 +224,8 @@ TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
         {"Fraction", probe(R"("count": 2.5)"),
          "scenes/Fraction.json: /objects/0/components/0/count: an integer expected, got number 2.5"},
         {"UnknownEnumNumber", probe(R"("mode": 99)"),
-         "scenes/UnknownEnumNumber.json: /objects/0/components/0/mode: no ProbeMode has the number 99 (expected one of 0, 1)"},
+         "scenes/UnknownEnumNumber.json: /objects/0/components/0/mode: no ProbeMode has the number 99 (expected one of "
+         "0, 1)"},
         {"HandlerComponent", probe(R"("onPing": [{"target": {"ref": "a"}, "component": [1], "method": "Ping"}])"),
          "scenes/HandlerComponent.json: /objects/0/components/0/onPing/0/component: a component type name expected, "
          "got array [1]"},
@@ -228,7 +235,8 @@ TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
          "scenes/DeepArrays.json: /objects/0/components/0/points/0/0/0/0/0/"},
     };
     ScratchContent content;
-    for (const Case& c : cases) content.Write(std::string("scenes/") + c.name + ".json", R"({"objects": )" + c.objects + "}");
+    for (const Case& c : cases)
+        content.Write(std::string("scenes/") + c.name + ".json", R"({"objects": )" + c.objects + "}");
     db().SetRoot(content.root);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +244,8 @@ TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
         EXPECT_FALSE(load->succeeded);
         EXPECT_NE(load->error.find(c.error), std::string::npos) << load->error.substr(0, 400);
         if (std::string(c.name).starts_with("Deep")) {
-            EXPECT_NE(load->error.find("nested deeper than 128 levels"), std::string::npos) << load->error.substr(0, 400);
+            EXPECT_NE(load->error.find("nested deeper than 128 levels"), std::string::npos)
+                << load->error.substr(0, 400);
         }
     }
     // A whole number written as a float is still an integer, and an enum may be given by number.
@@ -258,9 +267,9 @@ TEST_F(ContentLoaderTest, ProjectSettingsOfTheWrongKindAndMissingScenesAreFound)
     EXPECT_TRUE(log.Contains("project.json: /bootScene: a text expected, got number 5", LogType::Error));
     ContentReport report;
     db().CheckProject(report);
-    EXPECT_EQ(report.Errors(), (std::vector<std::string>{
-                                   "project.json: /bootScene: a scene name expected, got number 5",
-                                   "project.json: /layers/Held: an object layer 0-31 expected, got 40"}));
+    EXPECT_EQ(report.Errors(),
+              (std::vector<std::string>{"project.json: /bootScene: a scene name expected, got number 5",
+                                        "project.json: /layers/Held: an object layer 0-31 expected, got 40"}));
 
     // The game goes on with a level whose scene is missing (it logs it); the checker refuses it.
     ContentReport gameReport;
@@ -271,8 +280,9 @@ TEST_F(ContentLoaderTest, ProjectSettingsOfTheWrongKindAndMissingScenesAreFound)
     ContentReport checkReport;
     EXPECT_EQ(db().LoadDataAsset("assets/Lost.json", checkReport), nullptr);
     EXPECT_NE(db().LoadDataAsset("assets/Good.json", checkReport), nullptr);
-    EXPECT_EQ(checkReport.Errors(), std::vector<std::string>{
-                                        "assets/Lost.json: /scene: no scene \"Level99\" (scenes/Level99.json does not exist)"});
+    EXPECT_EQ(checkReport.Errors(),
+              std::vector<std::string>{
+                  "assets/Lost.json: /scene: no scene \"Level99\" (scenes/Level99.json does not exist)"});
 }
 
 TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
@@ -280,8 +290,8 @@ TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
     content.Write("project.json", R"({"bootScene": 5})");
     content.Write("scenes/Huge.json", R"({"objects": [{"name": "a", "position": [1e400, 0]}]})");
     content.Write("scenes/Deep.json", R"({"objects": )" + Nested("[", "", "]", 5000) + "}");
-    content.Write("templates/Deep.json", R"({"object": {"name": "x", "children": [)" +
-                                             Nested(R"({"children": [)", "", "]}", 2000) + "]}}");
+    content.Write("templates/Deep.json",
+                  R"({"object": {"name": "x", "children": [)" + Nested(R"({"children": [)", "", "]}", 2000) + "]}}");
     const std::string command = std::string(ILVO_BUILD_DIR) + "/tools/content_check " + content.root.string() + " 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -291,9 +301,10 @@ TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
     const int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status)) << "the checker crashed:\n" << output;
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
-    for (const char* line : {"project.json: /bootScene: a scene name expected, got number 5",
-                             "scenes/Huge.json: /objects/0/position/0: a number beyond the range of a double",
-                             "scenes/Deep.json: /objects/0/0/0/", "templates/Deep.json: /object/children/0/children/0/"}) {
+    for (const char* line :
+         {"project.json: /bootScene: a scene name expected, got number 5",
+          "scenes/Huge.json: /objects/0/position/0: a number beyond the range of a double",
+          "scenes/Deep.json: /objects/0/0/0/", "templates/Deep.json: /object/children/0/children/0/"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\nin:\n" << output.substr(0, 2000);
     }
 }

@@ -46,9 +46,9 @@ TEST(FrameOrder, RoutinesResumeAfterUpdateAndBeforeLateUpdateDestroysAndRender) 
 
     engine.Destroy(doomed.GetGameObject());
     engine.Step(0.02f); // the timed wait of 0.01 s has passed: it resumes, then waits for the end
-    EXPECT_EQ(calls, (std::vector<std::string>{"poll", "FixedUpdate", "FixedUpdate", "Update", "Update",
-                                               "timed routine", "LateUpdate", "LateUpdate", "OnDestroy", "render",
-                                               "end-of-frame routine"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"poll", "FixedUpdate", "FixedUpdate", "Update", "Update", "timed routine",
+                                        "LateUpdate", "LateUpdate", "OnDestroy", "render", "end-of-frame routine"}));
 }
 
 // An override that calls its base, as a newcomer may write it, keeps being called; a type

@@ -43,8 +43,8 @@ struct TableSource : SceneSource {
             GameObject& o = engine.CreateGameObjectInScene(name, into, nullptr);
             for (auto& t : tags) {
                 gCalls.push_back(t + ".ctor");
-                std::unique_ptr<Component> c = t.starts_with("early") ? std::make_unique<EarlyRecorder>(t)
-                                                                      : std::make_unique<Recorder>(t);
+                std::unique_ptr<Component> c =
+                    t.starts_with("early") ? std::make_unique<EarlyRecorder>(t) : std::make_unique<Recorder>(t);
                 int order = c->ExecutionOrder();
                 if (t.starts_with("early")) order = EarlyRecorder::kExecutionOrder;
                 created.push_back(&o.Attach(std::move(c), order, "Recorder", false));
@@ -56,7 +56,10 @@ struct TableSource : SceneSource {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override { gCalls.clear(); engine.Scenes().SetSource(&source); }
+    void SetUp() override {
+        gCalls.clear();
+        engine.Scenes().SetSource(&source);
+    }
     Engine engine;
     TableSource source;
 };
@@ -66,15 +69,14 @@ protected:
 TEST_F(LifecycleTest, LoadConstructsAllThenCreatesInLoadOrderWithExecutionOrder) {
     source.objects = {{"a", {"a1", "a2"}}, {"b", {"early_b"}}};
     engine.Scenes().LoadSceneNow("Scene1");
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a1.ctor", "a2.ctor", "early_b.ctor", "early_b.Awake",
-                                                "early_b.OnEnable", "a1.Awake", "a1.OnEnable", "a2.Awake",
-                                                "a2.OnEnable"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"a1.ctor", "a2.ctor", "early_b.ctor", "early_b.Awake", "early_b.OnEnable",
+                                        "a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable"}));
     gCalls.clear();
     engine.Step(1.0f / 60);
     // Start runs just before each component's first Update, in the order they were enabled.
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"early_b.Start", "early_b.Update", "a1.Start", "a1.Update",
-                                                "a2.Start", "a2.Update", "early_b.LateUpdate", "a1.LateUpdate",
-                                                "a2.LateUpdate"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"early_b.Start", "early_b.Update", "a1.Start", "a1.Update", "a2.Start",
+                                                "a2.Update", "early_b.LateUpdate", "a1.LateUpdate", "a2.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstActivated) {

@@ -5,7 +5,9 @@
 using namespace Platform;
 
 TEST(Quat, EulerAnglesReadBackInZeroTo360) {
-    struct Case { float in, out; };
+    struct Case {
+        float in, out;
+    };
     for (Case c : {Case{0, 0}, Case{90, 90}, Case{-90, 270}, Case{450, 90}, Case{359.5f, 359.5f}}) {
         EXPECT_NEAR(Quat::AboutZ(c.in).EulerAngles().z, c.out, 1e-3f) << c.in;
     }

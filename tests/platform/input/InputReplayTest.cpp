@@ -1,5 +1,6 @@
-#include "platform/input/Input.h"
 #include "platform/input/InputReplay.h"
+
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ TEST(InputReplay, MissingFileIsRefusedWithItsPath) {
     EXPECT_FALSE(InputReplay::Load("/nonexistent/dir/x.replay", error));
     EXPECT_EQ(error, "/nonexistent/dir/x.replay: cannot be read");
 
-    auto path = std::filesystem::temp_directory_path() / ("ilvo_replay_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".replay");
+    auto path = std::filesystem::temp_directory_path() /
+                ("ilvo_replay_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".replay");
     { std::ofstream(path) << "1 touch ended 3 0 0\n"; }
     EXPECT_FALSE(InputReplay::Load(path, error));
     EXPECT_EQ(error, path.string() + ":1: finger 3 is not down");

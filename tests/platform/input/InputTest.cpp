@@ -48,8 +48,13 @@ TEST(InputTouch, PhasesFollowTheFingerFrameByFrame) {
         {nullptr, P::Stationary, {10, 20}, {0, 0}},
         {Ev(TouchAction::Move, 15, 20), P::Moved, {15, 20}, {5, 0}},
         {Ev(TouchAction::Move, 15, 20), P::Stationary, {15, 20}, {0, 0}}, // a report without movement
-        {[](Input& in) { in.OnTouch(TouchAction::Move, 77, {20, 20}); in.OnTouch(TouchAction::Move, 77, {15, 20}); },
-         P::Stationary, {15, 20}, {0, 0}}, // moved away and back within the frame
+        {[](Input& in) {
+             in.OnTouch(TouchAction::Move, 77, {20, 20});
+             in.OnTouch(TouchAction::Move, 77, {15, 20});
+         },
+         P::Stationary,
+         {15, 20},
+         {0, 0}}, // moved away and back within the frame
         {Ev(TouchAction::Up, 18, 21), P::Ended, {18, 21}, {3, 1}},
         {nullptr, std::nullopt, {}, {}},
     });
@@ -59,8 +64,13 @@ TEST(InputTouch, QuickTapAndCancelAreNeverLost) {
     using P = TouchPhase;
     // Down and up within one frame: Began now, Ended next frame, then gone.
     Play({
-        {[](Input& in) { in.OnTouch(TouchAction::Down, 1, {5, 5}); in.OnTouch(TouchAction::Up, 1, {6, 5}); },
-         P::Began, {6, 5}, {1, 0}},
+        {[](Input& in) {
+             in.OnTouch(TouchAction::Down, 1, {5, 5});
+             in.OnTouch(TouchAction::Up, 1, {6, 5});
+         },
+         P::Began,
+         {6, 5},
+         {1, 0}},
         {nullptr, P::Ended, {6, 5}, {0, 0}},
         {nullptr, std::nullopt, {}, {}},
     });
@@ -99,18 +109,50 @@ TEST(InputMouse, PressHoldReleaseAndMovement) {
         Vec2 position, delta;
     };
     const std::vector<Frame> frames = {
-        {[](Input& in) { in.OnMouseMotion({100, 50}); }, false, false, false, {100, 50}, {0, 0}}, // first position
-        {[](Input& in) { in.OnMouseButton(MouseButton::Left, true, {110, 50}); }, true, true, false, {110, 50}, {10, 0}},
-        {[](Input& in) { in.OnMouseMotion({110, 40}); }, false, true, false, {110, 40}, {0, -10}},
+        {[](Input& in) {
+             in.OnMouseMotion({100, 50});
+         },
+         false,
+         false,
+         false,
+         {100, 50},
+         {0, 0}}, // first position
+        {[](Input& in) {
+             in.OnMouseButton(MouseButton::Left, true, {110, 50});
+         },
+         true,
+         true,
+         false,
+         {110, 50},
+         {10, 0}},
+        {[](Input& in) {
+             in.OnMouseMotion({110, 40});
+         },
+         false,
+         true,
+         false,
+         {110, 40},
+         {0, -10}},
         {nullptr, false, true, false, {110, 40}, {0, 0}},
-        {[](Input& in) { in.OnMouseButton(MouseButton::Left, false, {110, 40}); }, false, false, true, {110, 40}, {0, 0}},
+        {[](Input& in) {
+             in.OnMouseButton(MouseButton::Left, false, {110, 40});
+         },
+         false,
+         false,
+         true,
+         {110, 40},
+         {0, 0}},
         {nullptr, false, false, false, {110, 40}, {0, 0}},
         // A click within one frame: pressed now, released next frame.
         {[](Input& in) {
              in.OnMouseButton(MouseButton::Left, true, {1, 1});
              in.OnMouseButton(MouseButton::Left, false, {1, 1});
          },
-         true, true, false, {1, 1}, {-109, -39}},
+         true,
+         true,
+         false,
+         {1, 1},
+         {-109, -39}},
         {nullptr, false, false, true, {1, 1}, {0, 0}},
     };
     for (std::size_t f = 0; f < frames.size(); ++f) {

@@ -1,8 +1,9 @@
+#include "platform/physics/PhysicsWorld.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "support/HeadlessWorld.h"
 
@@ -55,7 +56,10 @@ TEST_F(PhysicsWorldTest, RayHitsEveryColliderOnTheMaskNearestFirst) {
         {{3, 0}, 100.0f, Physics2D::kAllLayers, {"box", "circle", "tri"}, {1.5f, 4.5f, 8.0f}},
         {{1, 0}, 5.0f, Physics2D::kAllLayers, {"box", "circle"}, {1.5f, 4.5f}},
         {{1, 0}, PhysicsWorld::kUnlimited, ~Physics2D::LayerBit(9), {"box", "circle"}, {1.5f, 4.5f}},
-        {{1, 0}, PhysicsWorld::kUnlimited, Physics2D::LayerBit(8) | Physics2D::LayerBit(9), {"circle", "tri"},
+        {{1, 0},
+         PhysicsWorld::kUnlimited,
+         Physics2D::LayerBit(8) | Physics2D::LayerBit(9),
+         {"circle", "tri"},
          {4.5f, 8.0f}},
         {{1, 0}, PhysicsWorld::kUnlimited, Physics2D::LayerBit(3), {}, {}},
         {{-1, 0}, PhysicsWorld::kUnlimited, Physics2D::kAllLayers, {}, {}},
@@ -118,8 +122,8 @@ TEST_F(PhysicsWorldTest, ShapesFollowRotationScaleAndOffset) {
     GameObject& child = engine.CreateGameObject("tall", &parent.GetTransform());
     child.AddComponent<BoxCollider2D>(Vec2{1, 1}, Vec2{0, 1});
     // A concave L, mirrored by a negative x scale.
-    PolygonCollider2D& ell = Add<PolygonCollider2D>(
-        "ell", {20, 0}, 0, std::vector<Vec2>{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
+    PolygonCollider2D& ell =
+        Add<PolygonCollider2D>("ell", {20, 0}, 0, std::vector<Vec2>{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
     ell.GetTransform().SetLocalScale({-1, 1, 1});
 
     struct Case {
@@ -127,10 +131,11 @@ TEST_F(PhysicsWorldTest, ShapesFollowRotationScaleAndOffset) {
         bool hit;
     };
     const std::vector<Case> cases = {
-        {{0, 1.9f}, true},     {{1.9f, 0}, false},   {{0.3f, 0}, false},  // bar
-        {{10, 4.4f}, true},    {{10, 1.6f}, true},   {{10, 1.4f}, false}, {{10.6f, 3}, false}, // tall: y in 1.5..4.5
-        {{19.5f, 0.5f}, true}, {{19.5f, 2.5f}, true}, {{17.5f, 0.5f}, true},                 // ell arms (mirrored)
-        {{18.5f, 2.5f}, false}, {{20.5f, 0.5f}, false},                                      // the notch, unmirrored side
+        {{0, 1.9f}, true},      {{1.9f, 0}, false},     {{0.3f, 0}, false}, // bar
+        {{10, 4.4f}, true},     {{10, 1.6f}, true},     {{10, 1.4f}, false},
+        {{10.6f, 3}, false}, // tall: y in 1.5..4.5
+        {{19.5f, 0.5f}, true},  {{19.5f, 2.5f}, true},  {{17.5f, 0.5f}, true}, // ell arms (mirrored)
+        {{18.5f, 2.5f}, false}, {{20.5f, 0.5f}, false}, // the notch, unmirrored side
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
@@ -225,8 +230,8 @@ TEST(PhysicsContent, CollidersAreBuiltFromSceneFiles) {
         const char* name; // nullptr: nothing
     };
     const Case cases[] = {
-        {{0, 2.9f}, "box"},     {{0, -1.1f}, nullptr}, {{0.6f, 0}, nullptr}, // 4 x 1 upright, y in -1..3
-        {{10.9f, 0}, "spot"},   {{11.1f, 0}, nullptr}, // radius 0.5 scaled by 2
+        {{0, 2.9f}, "box"},       {{0, -1.1f}, nullptr},    {{0.6f, 0}, nullptr}, // 4 x 1 upright, y in -1..3
+        {{10.9f, 0}, "spot"},     {{11.1f, 0}, nullptr}, // radius 0.5 scaled by 2
         {{20.5f, 0.5f}, "wedge"}, {{21.5f, 1.5f}, nullptr},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 #include "platform/services/Analytics.h"
 
+#include "ServicesTestFolder.h"
 #include "platform/services/AtomicFile.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,9 +10,6 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
-
-#include "ServicesTestFolder.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 using IlvoTest::LogCapture;
@@ -21,8 +20,7 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
     std::string error;
     std::istringstream in(ReadWholeFile(file, error).value_or(""));
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 

@@ -1,4 +1,7 @@
 #include "platform/services/AssetBundle.h"
+
+#include "LocalHttpServer.h"
+#include "ServicesTestFolder.h"
 #include "platform/services/AssetBundleCache.h"
 #include "platform/services/AssetBundleRequest.h"
 #include "platform/services/AtomicFile.h"
@@ -6,9 +9,6 @@
 #include "platform/services/BundleVersion.h"
 #include "platform/services/Crc32.h"
 #include "platform/services/Md5.h"
-
-#include "LocalHttpServer.h"
-#include "ServicesTestFolder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST(BundleVersion, ParsesTextForms) {
         {"", true, std::string(32, '0')},
         {"0123456789abcdef0123456789abcdef", true, "0123456789abcdef0123456789abcdef"},
         {"0123456789ABCDEF0123456789ABCDEF", true, "0123456789abcdef0123456789abcdef"},
-        {"0123456789abcdef0123456789abcde", false, ""},   // 31 digits
+        {"0123456789abcdef0123456789abcde", false, ""}, // 31 digits
         {"0123456789abcdef0123456789abcdef0", false, ""}, // 33 digits
         {"0123456789abcdefg123456789abcdef", false, ""},
         {" 123456789abcdef0123456789abcdef", false, ""},
@@ -93,7 +93,7 @@ TEST(AssetBundle, EntriesThatAreNotPlainNamesAreIgnored) {
         EXPECT_FALSE(bundle->Contains(name));
     }
     EXPECT_EQ(log.Count(LogType::Warning), 5);
-    EXPECT_EQ(bundle->ReadEntry("Level1"), "level one");          // by asset name
+    EXPECT_EQ(bundle->ReadEntry("Level1"), "level one"); // by asset name
     EXPECT_EQ(bundle->ReadEntry("music/Level1.ogg"), "level one"); // by entry name
 }
 
@@ -109,8 +109,8 @@ TEST(AssetBundle, MissingAssetGivesNothingAndAWarning) {
 
 TEST(AssetBundle, BytesThatAreNotAZipAreAnError) {
     std::string zip = MusicBundleBytes("notzip");
-    for (const std::string& bytes : {std::string("<html>maintenance</html>"), std::string(), zip.substr(0, zip.size() / 2),
-                                     zip.substr(0, zip.size() - 1)}) {
+    for (const std::string& bytes : {std::string("<html>maintenance</html>"), std::string(),
+                                     zip.substr(0, zip.size() / 2), zip.substr(0, zip.size() - 1)}) {
         std::string error;
         EXPECT_EQ(AssetBundle::OpenBytes(bytes, "download", error), nullptr) << bytes.size();
         EXPECT_NE(error.find("bundle download is not a readable zip archive"), std::string::npos) << error;

@@ -28,7 +28,8 @@ TEST(AtomicFile, InterruptedWriteKeepsTheOldFile) {
     auto dir = TempDir("atomic_fault");
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(dir / "save", "old progress", error));
-    for (std::size_t failAt : {std::size_t{0}, std::size_t{4096}, std::size_t{9000}} /* before, midway, before the flush */) {
+    for (std::size_t failAt :
+         {std::size_t{0}, std::size_t{4096}, std::size_t{9000}} /* before, midway, before the flush */) {
         SetAtomicWriteFaultForTesting([failAt](std::size_t written) { return written < failAt; });
         EXPECT_FALSE(WriteFileAtomic(dir / "save", std::string(9000, 'n'), error)) << failAt;
         EXPECT_NE(error.find("injected"), std::string::npos);

@@ -1,15 +1,14 @@
 #include "platform/services/DataFolder.h"
 
+#include "ServicesTestFolder.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PreferenceStore.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "ServicesTestFolder.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 using IlvoTest::LogCapture;

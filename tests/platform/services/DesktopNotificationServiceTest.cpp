@@ -1,8 +1,8 @@
 #include "platform/services/DesktopNotificationService.h"
-#include "platform/services/AtomicFile.h"
-#include "platform/services/DesktopNotifier.h"
 
 #include "ServicesTestFolder.h"
+#include "platform/services/AtomicFile.h"
+#include "platform/services/DesktopNotifier.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -127,9 +127,9 @@ TEST_F(DesktopNotificationServiceTest, FarFutureFireTimesNeverFireAtOnce) {
     const std::int64_t latest =
         std::chrono::duration_cast<std::chrono::milliseconds>(TimePoint::max().time_since_epoch()).count();
     const std::pair<std::int64_t, bool> cases[] = {
-        {latest, true},                     // the last representable millisecond: pending
-        {latest + 1, false},                // one past it: refused, not wrapped into the past
-        {std::int64_t{1} << 52, false},     // what the store once let through
+        {latest, true}, // the last representable millisecond: pending
+        {latest + 1, false}, // one past it: refused, not wrapped into the past
+        {std::int64_t{1} << 52, false}, // what the store once let through
         {-(std::int64_t{1} << 52), false},
     };
     for (const auto& [fireMs, accepted] : cases) {
@@ -142,7 +142,8 @@ TEST_F(DesktopNotificationServiceTest, FarFutureFireTimesNeverFireAtOnce) {
             << fireMs << "}]}";
         LogCapture log;
         auto service = MakeService();
-        EXPECT_EQ(service->GetNotificationStatus(1), accepted ? NotificationStatus::Scheduled : NotificationStatus::Unknown);
+        EXPECT_EQ(service->GetNotificationStatus(1),
+                  accepted ? NotificationStatus::Scheduled : NotificationStatus::Unknown);
         EXPECT_EQ(log.Contains("/notifications/0/fireTimeUnixMs", LogType::Warning), !accepted);
         EXPECT_EQ(service->DeliverDueNotifications(), 0);
         EXPECT_TRUE(shown.empty());
@@ -163,7 +164,8 @@ TEST_F(DesktopNotificationServiceTest, FarFutureFireTimesNeverFireAtOnce) {
 TEST(DesktopNotifier, PassesTextsAsArgumentsWithoutAShell) {
     auto folder = IlvoTest::FreshServicesFolder();
     auto script = folder / "notify-send";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n";
+    std::ofstream(script)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n";
     ::chmod(script.c_str(), 0755);
 
     DesktopNotifier notifier("/nonexistent-folder::" + folder.string());

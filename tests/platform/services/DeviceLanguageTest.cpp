@@ -1,10 +1,10 @@
 #include "platform/services/DeviceLanguage.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "support/LogCapture.h"
 
 using namespace Platform;
 using IlvoTest::LogCapture;
@@ -82,8 +82,7 @@ TEST(DeviceLanguage, SystemLocalesFollowTheEnvironment) {
     const char* names[] = {DeviceLanguage::kOverrideVariable, "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::pair<const char*, std::string>> saved;
     for (const char* n : names) {
-        if (const char* v = std::getenv(n))
-            saved.emplace_back(n, v);
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
         ::unsetenv(n);
     }
     ::setenv("LANG", "de_DE.UTF-8", 1);
@@ -102,10 +101,8 @@ TEST(DeviceLanguage, SystemLocalesFollowTheEnvironment) {
     untranslated.emplace_back("LANG=C", DeviceLanguage().Get());
     ::setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
     Language messagesOverC = DeviceLanguage().Get();
-    for (const char* n : names)
-        ::unsetenv(n);
-    for (auto& [n, v] : saved)
-        ::setenv(n, v.c_str(), 1);
+    for (const char* n : names) ::unsetenv(n);
+    for (auto& [n, v] : saved) ::setenv(n, v.c_str(), 1);
 
     EXPECT_EQ(detected, Language::German);
     EXPECT_EQ(withLcAll, Language::ChineseTraditional) << "LC_ALL outranks LANG";

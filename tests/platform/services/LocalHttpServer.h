@@ -15,10 +15,10 @@ namespace IlvoTest {
 class LocalHttpServer {
 public:
     enum class Mode {
-        Answer,      ///< status, headers and the whole body
-        Truncate,    ///< announces `declaredLength` bytes, sends the body, then closes
+        Answer, ///< status, headers and the whole body
+        Truncate, ///< announces `declaredLength` bytes, sends the body, then closes
         NeverAnswer, ///< reads the request and keeps the connection open without a word
-        NoLength,    ///< no Content-Length: the body ends when the connection closes
+        NoLength, ///< no Content-Length: the body ends when the connection closes
     };
     struct Response {
         int status = 200;

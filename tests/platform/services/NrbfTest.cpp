@@ -39,8 +39,7 @@ std::string Fixture(const std::string& name) {
 NrbfProgressRecord Unlocks(int count) {
     NrbfProgressRecord record;
     record.intValue = count == 0 ? -1 : count;
-    for (int i = 1; i <= count; ++i)
-        record.listItems.push_back(i);
+    for (int i = 1; i <= count; ++i) record.listItems.push_back(i);
     record.listVersion = count;
     return record;
 }
@@ -131,8 +130,7 @@ struct Bytes {
         return *this;
     }
     Bytes& I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
         return *this;
     }
     Bytes& Str(const std::string& text) {
@@ -160,8 +158,8 @@ TEST(Nrbf, FindsMembersByNameInOtherLegalLayouts) {
     b.I32(2).U8(9).I32(4).I32(7);
     b.I32(-1).I32(-1).I32(42); // big, continueIndex
     b.U8(7).I32(4).U8(0).I32(1).I32(3).U8(0).U8(8).I32(11).I32(22).I32(33);
-    b.U8(1).I32(20).I32(1).U8(10).U8(10).I32(0).I32(0).I32(5);                // same class again, through its metadata
-    b.U8(16).I32(30).I32(5).U8(13).U8(3).U8(9).I32(10).U8(10);                // object array with a null run
+    b.U8(1).I32(20).I32(1).U8(10).U8(10).I32(0).I32(0).I32(5); // same class again, through its metadata
+    b.U8(16).I32(30).I32(5).U8(13).U8(3).U8(9).I32(10).U8(10); // object array with a null run
     b.U8(3).I32(31).Str("Untyped").I32(1).Str("v").I32(2).U8(8).U8(8).I32(9); // boxed value
     b.U8(11);
 
@@ -182,9 +180,7 @@ std::size_t Find(const std::string& bytes, const std::string& what) {
     return at;
 }
 
-std::string Le(std::int32_t v) {
-    return Bytes{}.I32(v).s;
-}
+std::string Le(std::int32_t v) { return Bytes{}.I32(v).s; }
 
 std::string Patch(std::string bytes, std::size_t at, const std::string& with) {
     return bytes.replace(at, with.size(), with);
@@ -264,8 +260,7 @@ TEST(Nrbf, RefusesCorruptionsWithAReason) {
 TEST(Nrbf, RefusesDeepNestingWithoutOverflowingTheStack) {
     Bytes b;
     b.U8(0).I32(1).I32(-1).I32(1).I32(0);
-    for (int i = 1; i < 100000; ++i)
-        b.U8(2).I32(i).Str("Box").I32(1).Str("inner");
+    for (int i = 1; i < 100000; ++i) b.U8(2).I32(i).Str("Box").I32(1).Str("inner");
     NrbfReadResult result = ReadNrbfProgress(b.s, GameNames());
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find("nested deeper than 32"), std::string::npos) << result.error;
@@ -277,10 +272,8 @@ std::string RunCommand(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 512> chunk{};
-        while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
-            output += chunk.data();
-        if (pclose(pipe) != 0)
-            output += "[exit status not 0]";
+        while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr) output += chunk.data();
+        if (pclose(pipe) != 0) output += "[exit status not 0]";
     }
     return output;
 }
@@ -292,8 +285,7 @@ bool OnPath(const char* tool) {
 } // namespace
 
 TEST(Nrbf, TheRuntimeReadsWhatWeWrite) {
-    if (!OnPath("mono") || !OnPath("mcs"))
-        GTEST_SKIP() << "mono and mcs are not installed";
+    if (!OnPath("mono") || !OnPath("mcs")) GTEST_SKIP() << "mono and mcs are not installed";
     auto dir = std::filesystem::temp_directory_path() / ("ilvo_nrbf_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -308,8 +300,7 @@ TEST(Nrbf, TheRuntimeReadsWhatWeWrite) {
         std::string printed;
     };
     std::string hundred = "1";
-    for (int i = 2; i <= 100; ++i)
-        hundred += "," + std::to_string(i);
+    for (int i = 2; i <= 100; ++i) hundred += "," + std::to_string(i);
     const Case cases[] = {
         {Unlocks(0), "continueIndex=-1 size=0 capacity=0 version=0 items=\n"},
         {Unlocks(5), "continueIndex=5 size=5 capacity=8 version=5 items=1,2,3,4,5\n"},

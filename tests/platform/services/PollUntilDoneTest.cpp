@@ -1,9 +1,9 @@
 #include "platform/services/PollUntilDone.h"
 
+#include "LocalHttpServer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/WebRequest.h"
-#include "LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

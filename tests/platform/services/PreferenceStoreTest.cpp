@@ -1,15 +1,14 @@
 #include "platform/services/PreferenceStore.h"
 
+#include "ServicesTestFolder.h"
 #include "platform/services/AtomicFile.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <limits>
-
-#include "ServicesTestFolder.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 using IlvoTest::LogCapture;
@@ -208,8 +207,7 @@ TEST(PreferenceStore, UnsupportedEntriesAreSkippedAndTheRestKept) {
     PreferenceStore prefs(dir);
     EXPECT_EQ(prefs.GetInt("ok"), 1);
     EXPECT_EQ(prefs.GetString("name"), "x");
-    for (const char* key : {"flag", "list", "huge", "tiny", "far", "a/b"})
-        EXPECT_FALSE(prefs.HasKey(key)) << key;
+    for (const char* key : {"flag", "list", "huge", "tiny", "far", "a/b"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
     auto warnings = log.Messages(LogType::Warning);
     ASSERT_EQ(warnings.size(), 6u);
     EXPECT_TRUE(log.Contains(": /flag: expected a number or a string, found boolean", LogType::Warning));

@@ -50,16 +50,26 @@ TEST(TextCase, InvalidUtf8IsLeftAloneWithAWarning) {
 
 TEST(Language, LocaleTagsMapToLanguages) {
     const std::pair<const char*, Language> cases[] = {
-        {"de-DE", Language::German},         {"de_AT.UTF-8", Language::German},
-        {"en", Language::English},           {"ru_RU.UTF-8@euro", Language::Russian},
-        {"ja-JP", Language::Japanese},       {"ko-KR", Language::Korean},
-        {"zh-Hans-CN", Language::ChineseSimplified}, {"zh_CN", Language::ChineseSimplified},
-        {"zh-SG", Language::ChineseSimplified},      {"zh-Hant", Language::ChineseTraditional},
-        {"zh_TW.UTF-8", Language::ChineseTraditional}, {"zh-HK", Language::ChineseTraditional},
-        {"zh-Hant-CN", Language::ChineseTraditional}, {"zh", Language::Chinese},
-        {"nb-NO", Language::Norwegian},      {"pt-BR", Language::Portuguese},
-        {"C", Language::Unknown},            {"POSIX", Language::Unknown},
-        {"", Language::Unknown},             {"xx-YY", Language::Unknown},
+        {"de-DE", Language::German},
+        {"de_AT.UTF-8", Language::German},
+        {"en", Language::English},
+        {"ru_RU.UTF-8@euro", Language::Russian},
+        {"ja-JP", Language::Japanese},
+        {"ko-KR", Language::Korean},
+        {"zh-Hans-CN", Language::ChineseSimplified},
+        {"zh_CN", Language::ChineseSimplified},
+        {"zh-SG", Language::ChineseSimplified},
+        {"zh-Hant", Language::ChineseTraditional},
+        {"zh_TW.UTF-8", Language::ChineseTraditional},
+        {"zh-HK", Language::ChineseTraditional},
+        {"zh-Hant-CN", Language::ChineseTraditional},
+        {"zh", Language::Chinese},
+        {"nb-NO", Language::Norwegian},
+        {"pt-BR", Language::Portuguese},
+        {"C", Language::Unknown},
+        {"POSIX", Language::Unknown},
+        {"", Language::Unknown},
+        {"xx-YY", Language::Unknown},
     };
     for (const auto& [tag, expected] : cases) {
         SCOPED_TRACE(tag);

@@ -1,12 +1,12 @@
 #include "platform/services/TextResources.h"
 
+#include "ServicesTestFolder.h"
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "ServicesTestFolder.h"
-#include "support/LogCapture.h"
 
 using namespace Platform;
 using IlvoTest::LogCapture;

@@ -1,8 +1,8 @@
 #include "platform/services/WebOpener.h"
 
-#include <gtest/gtest.h>
-
 #include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
 
 using namespace Platform;
 using IlvoTest::LogCapture;

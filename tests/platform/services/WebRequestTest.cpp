@@ -79,7 +79,8 @@ TEST(WebRequest, BodiesAboveTheLimitAreRefusedWhetherDeclaredOrNot) {
     const std::string big(5000, 'b');
     server.Route("/declared", 200, big);
     server.Route("/undeclared", LocalHttpServer::Response{200, big, LocalHttpServer::Mode::NoLength, 0, {}});
-    server.Route("/fits", LocalHttpServer::Response{200, std::string(1000, 'f'), LocalHttpServer::Mode::NoLength, 0, {}});
+    server.Route("/fits",
+                 LocalHttpServer::Response{200, std::string(1000, 'f'), LocalHttpServer::Mode::NoLength, 0, {}});
     WebRequestOptions options;
     options.maxBodyBytes = 1000;
     for (const char* path : {"/declared", "/undeclared"}) {
@@ -135,8 +136,8 @@ TEST(WebRequest, AFastSourceIsTakenInOverSeveralPolls) {
 }
 
 TEST(WebRequest, OnlyHttpHttpsAndFileAreFetched) {
-    for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "javascript:alert(1)", "", "127.0.0.1/x",
-                            " http://127.0.0.1/"}) {
+    for (const char* url :
+         {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "javascript:alert(1)", "", "127.0.0.1/x", " http://127.0.0.1/"}) {
         std::string error;
         EXPECT_EQ(WebRequest::Create(url, {}, error), nullptr) << url;
         EXPECT_NE(error.find("only http, https and file"), std::string::npos) << url;

@@ -17,8 +17,8 @@ std::string Describe(const std::vector<TextSpan>& spans) {
     std::string out;
     for (const auto& s : spans) {
         out += "[" + s.text + "|" + std::to_string(s.color.r) + "," + std::to_string(s.color.g) + "," +
-               std::to_string(s.color.b) + "," + std::to_string(s.color.a) + (s.bold ? "|b" : "") + (s.italic ? "|i" : "") +
-               "]";
+               std::to_string(s.color.b) + "," + std::to_string(s.color.a) + (s.bold ? "|b" : "") +
+               (s.italic ? "|i" : "") + "]";
     }
     return out;
 }

@@ -1,11 +1,11 @@
 // A two-sided card turned about its y axis (faces that hide their backs) and particles drawn in
 // a canvas.
 
+#include "UiFixture.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/BackFaceCulling.h"
 #include "platform/ui/UiParticles.h"
-#include "UiFixture.h"
 
 using namespace Platform;
 using IlvoTest::UiFixture;
@@ -42,7 +42,8 @@ TEST_F(CardFacesTest, OnlyTheFaceTurnedToTheViewerIsDrawnAndHit) {
         Graphic* hit = Ui().Raycast(middle);
         EXPECT_EQ(hit ? hit->Name() : std::string("nothing"), c.hit ? c.hit : "nothing") << c.angle;
         int drawnFaces = 0;
-        for (const auto& item : Ui().DrawItems()) drawnFaces += item.graphic->Name() == "front" || item.graphic->Name() == "back";
+        for (const auto& item : Ui().DrawItems())
+            drawnFaces += item.graphic->Name() == "front" || item.graphic->Name() == "back";
         EXPECT_EQ(drawnFaces, c.hit ? 1 : 0) << c.angle;
     }
     // Turned half round on a card turned half round, the back face reads the right way round.

@@ -1,3 +1,4 @@
+#include "UiFixture.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
 #include "platform/ui/AspectRatioFitter.h"
@@ -6,7 +7,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
-#include "UiFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
+#include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
-#include "UiFixture.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
+#include "UiFixture.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/VerticalLayoutGroup.h"
-#include "UiFixture.h"
 
 #include <cmath>
 
@@ -39,10 +39,14 @@ TEST(CanvasScaler, LogarithmicMatchBlendsWidthAndHeightFactors) {
     };
     const Vec2 reference{1080, 1920};
     const Case cases[] = {
-        {"9:16", {1080, 1920}, 0.0f, 1.0f},        {"9:16", {1080, 1920}, 1.0f, 1.0f},
-        {"9:16 doubled", {2160, 3840}, 0.5f, 2.0f}, {"9:19.5", {1080, 2340}, 0.0f, 1.0f},
-        {"9:19.5", {1080, 2340}, 1.0f, 1.21875f},   {"9:19.5", {1080, 2340}, 0.5f, std::sqrt(1.21875f)},
-        {"3:4", {1536, 2048}, 0.0f, 1536.0f / 1080}, {"3:4", {1536, 2048}, 1.0f, 2048.0f / 1920},
+        {"9:16", {1080, 1920}, 0.0f, 1.0f},
+        {"9:16", {1080, 1920}, 1.0f, 1.0f},
+        {"9:16 doubled", {2160, 3840}, 0.5f, 2.0f},
+        {"9:19.5", {1080, 2340}, 0.0f, 1.0f},
+        {"9:19.5", {1080, 2340}, 1.0f, 1.21875f},
+        {"9:19.5", {1080, 2340}, 0.5f, std::sqrt(1.21875f)},
+        {"3:4", {1536, 2048}, 0.0f, 1536.0f / 1080},
+        {"3:4", {1536, 2048}, 1.0f, 2048.0f / 1920},
         {"3:4", {1536, 2048}, 0.5f, std::sqrt(1536.0f / 1080 * 2048.0f / 1920)},
         // Halving one side and doubling the other cancels out at 0.5.
         {"stretched", {2160, 960}, 0.5f, 1.0f},

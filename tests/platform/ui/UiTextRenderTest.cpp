@@ -1,10 +1,10 @@
 // Real text through SDL_ttf and an offscreen SDL renderer: glyph pixels, colour markup,
 // alignment, wrapping and truncation.
+#include "UiFixture.h"
 #include "platform/backend/Backend.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/TextCache.h"
 #include "platform/ui/Text.h"
-#include "UiFixture.h"
 
 #include <algorithm>
 #include <memory>
