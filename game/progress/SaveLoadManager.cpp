@@ -23,23 +23,6 @@ namespace {
     };
     return true;
 }();
-
-// A damaged file is never overwritten by another damaged file: the first free name wins.
-constexpr int kMaxDamagedCopies = 100;
-
-std::filesystem::path FreeDamagedPath(const std::filesystem::path& path) {
-    std::filesystem::path first = path;
-    first += SaveLoadManager::kDamagedSuffix;
-    std::error_code ec;
-    if (!std::filesystem::exists(first, ec)) return first;
-    for (int n = 2; n <= kMaxDamagedCopies; ++n) {
-        std::filesystem::path candidate = first;
-        candidate += "." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec)) return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 std::filesystem::path SaveLoadManager::FilePath() { return Platform::Services().Data().FilePath(kFileName); }
@@ -175,7 +158,7 @@ bool SaveLoadManager::UnlocksWholeCatalogue() const {
 
 void SaveLoadManager::SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason) {
     gameData = GameData();
-    const std::filesystem::path aside = FreeDamagedPath(path);
+    const std::filesystem::path aside = Platform::FreeSetAsidePath(path, kDamagedSuffix);
     std::error_code ec;
     if (!aside.empty()) std::filesystem::rename(path, aside, ec);
     if (aside.empty() || ec) {

@@ -69,6 +69,20 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+std::filesystem::path FreeSetAsidePath(const std::filesystem::path& path, std::string_view suffix) {
+    constexpr int kMaxSetAsideCopies = 100;
+    std::filesystem::path first = path;
+    first += std::string(suffix);
+    std::error_code ec;
+    if (!std::filesystem::exists(first, ec)) return first;
+    for (int n = 2; n <= kMaxSetAsideCopies; ++n) {
+        std::filesystem::path candidate = first;
+        candidate += "." + std::to_string(n);
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
     if (ReadFaultHook()) {
         std::string injected = ReadFaultHook()(path);

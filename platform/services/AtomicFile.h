@@ -18,6 +18,10 @@ namespace Platform {
 /// Reads a whole file; std::nullopt (and `error`) when it cannot be opened or read.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
 
+/// A free name beside `path` for setting a damaged file aside: `path` + `suffix`, else the same
+/// followed by ".2", ".3" ... ".100"; empty when all of them exist (nothing earlier is replaced).
+[[nodiscard]] std::filesystem::path FreeSetAsidePath(const std::filesystem::path& path, std::string_view suffix);
+
 /// Test seam for read faults (an EIO, a permission refused): while set, every ReadWholeFile first
 /// asks the hook; a non-empty answer makes the read fail with that text.
 void SetReadFaultForTesting(std::function<std::string(const std::filesystem::path& path)> hook);

@@ -49,25 +49,6 @@ std::string WithoutExceptionTag(const std::string& what) {
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : filePath(folder / kFileName) { Load(); }
 
-namespace {
-
-// A damaged file is never replaced by another damaged file: the first free name wins.
-std::filesystem::path FreeDamagedPath(const std::filesystem::path& path) {
-    constexpr int kMaxDamagedCopies = 100;
-    std::filesystem::path first = path;
-    first += ".damaged";
-    std::error_code ec;
-    if (!std::filesystem::exists(first, ec)) return first;
-    for (int n = 2; n <= kMaxDamagedCopies; ++n) {
-        std::filesystem::path candidate = first;
-        candidate += "." + std::to_string(n);
-        if (!std::filesystem::exists(candidate, ec)) return candidate;
-    }
-    return {};
-}
-
-} // namespace
-
 PreferenceStore::FileState PreferenceStore::ReadFile(std::map<std::string, Value, std::less<>>& into,
                                                      std::string& problem) const {
     std::error_code ec;
@@ -131,7 +112,7 @@ PreferenceStore::FileState PreferenceStore::ReadFile(std::map<std::string, Value
 
 void PreferenceStore::SetAsideDamagedFile(const std::string& problem) {
     const std::string file = filePath.string();
-    const std::filesystem::path aside = FreeDamagedPath(filePath);
+    const std::filesystem::path aside = FreeSetAsidePath(filePath, ".damaged");
     std::error_code ec;
     if (!aside.empty()) std::filesystem::rename(filePath, aside, ec);
     if (aside.empty() || ec) {
