@@ -26,6 +26,8 @@
 
 namespace Tovanel::ILVO {
 
+std::string MusicBundleSource::DefaultBundleName() { return ILVO_MUSIC_BUNDLE_NAME; }
+
 using Framework::AudioManager;
 using Framework::ManagedAudio;
 

@@ -27,12 +27,11 @@ namespace Tovanel::ILVO {
 struct MusicBundleSource {
     /// Base address; the bundle's name is appended directly (http, https or file).
     std::string baseUrl;
-    /// The bundle's name on the server and in the cache.
-#ifdef __ANDROID__
-    std::string bundleName = "musicAndroid";
-#else
-    std::string bundleName = "music";
-#endif
+    /// The bundle's name on the server and in the cache (the build chooses it per platform).
+    std::string bundleName = DefaultBundleName();
+
+    /// "music" on the desktop; the Android build names it "musicAndroid" (game/CMakeLists.txt).
+    [[nodiscard]] static std::string DefaultBundleName();
     /// Folder of the bundle cache.
     std::filesystem::path cacheFolder;
     /// Time limits of the download.
