@@ -70,9 +70,9 @@ public:
     template <class T>
     [[nodiscard]] T* Service() const {
         static_assert(std::is_base_of_v<GameService, T>, "the game manager's services derive from GameService");
-        for (const GameService* service :
+        for (GameService* service :
              {localizationManager.get(), inputManager.get(), particleSysManager.get(), aspectManager.get()}) {
-            if (auto* typed = dynamic_cast<T*>(const_cast<GameService*>(service))) return typed;
+            if (auto* typed = dynamic_cast<T*>(service)) return typed;
         }
         return nullptr;
     }
