@@ -8,6 +8,7 @@
 #include "framework/core/LevelCatalogue.h"
 #include "framework/core/PrefabManager.h"
 
+#include "GameContent.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlRenderDevice.h"
 #include "platform/content/ContentDatabase.h"
@@ -80,19 +81,8 @@ public:
             lastDrawCpuMs = ThreadCpuMs() - start;
         });
         if (!withContent) return;
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        // ILVO_CONTENT_DIR and ILVO_GENERATED_DIR measure other content, as they do for ilvo.
-        const char* contentDir = std::getenv("ILVO_CONTENT_DIR");
-        const char* generatedDir = std::getenv("ILVO_GENERATED_DIR");
-        config.contentDir = contentDir && *contentDir ? std::filesystem::path(contentDir)
-                                                      : std::filesystem::path(ILVO_SOURCE_DIR) / "content";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
+        UseGameContent(*engine, dataDir);
         auto& content = engine->Service<ContentDatabase>();
-        content.SetRoot(config.contentDir);
-        content.AddOverlayRoot(generatedDir && *generatedDir ? std::filesystem::path(generatedDir)
-                                                             : std::filesystem::path(ILVO_BINARY_DIR) / "generated");
         SetUpContent(content);
         ok = engine->Scenes().LoadSceneNow(GameManagerView::kMainSceneName)->succeeded;
     }

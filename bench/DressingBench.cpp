@@ -15,6 +15,7 @@
 
 #include "framework/core/TimeMaster.h"
 
+#include "GameContent.h"
 #include "platform/backend/Backend.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
@@ -59,14 +60,7 @@ public:
             engine->Service<Screen>().SetSize(1080, 1920);
             engine->SetRender([this] { engine->Service<FrameRenderer>().Render(*device); });
         }
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "content";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
-        auto& content = engine->Service<ContentDatabase>();
-        content.SetRoot(config.contentDir);
-        content.AddOverlayRoot(std::filesystem::path(ILVO_BINARY_DIR) / "generated");
+        BenchSupport::UseGameContent(*engine, dataDir);
         engine->GetRandom().Seed(11);
         ok = engine->Scenes().LoadSceneNow("Level8")->succeeded;
         // The frame dispatcher the main scene would bring: the faders and triggers tick through it.

@@ -9,6 +9,7 @@
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
 
+#include "GameContent.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Template.h"
 #include "platform/engine/Engine.h"
@@ -48,14 +49,7 @@ struct SelectionGame {
         std::filesystem::create_directories(dataDir);
         engine = std::make_unique<Engine>();
         engine->Service<Screen>().SetSize(1080, 1920);
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "content";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
-        auto& content = engine->Service<ContentDatabase>();
-        content.SetRoot(config.contentDir);
-        content.AddOverlayRoot(std::filesystem::path(ILVO_BINARY_DIR) / "generated");
+        BenchSupport::UseGameContent(*engine, dataDir);
         if (!engine->Scenes().LoadSceneNow("MainScene")->succeeded) return;
         for (int i = 0; i < 5; ++i) engine->Step(1.0f / 60.0f);
         GameManagerView::Instance()->GameStateManager()->StartStateChange(GameState::LEVEL_SELECTION);

@@ -8,6 +8,7 @@
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
+#include "GameContent.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/DrawList.h"
@@ -41,14 +42,7 @@ public:
         engine = std::make_unique<Engine>();
         engine->Service<Screen>().SetSize(1080, 1920);
         list = std::make_unique<DrawList>(&engine->Service<FrameRenderer>().Text());
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "content";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
-        auto& content = engine->Service<ContentDatabase>();
-        content.SetRoot(config.contentDir);
-        content.AddOverlayRoot(std::filesystem::path(ILVO_BINARY_DIR) / "generated");
+        BenchSupport::UseGameContent(*engine, dataDir);
         if (!engine->Scenes().LoadSceneNow(GameManagerView::kMainSceneName)->succeeded) return;
         if (!StepUntil([] { return Settled(GameState::START_MENU); })) return;
         GameManagerView::Instance()->ExternalStartLevel(1);
