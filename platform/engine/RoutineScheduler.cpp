@@ -154,8 +154,11 @@ bool RoutineScheduler::StartNested(RoutineState& parent, Routine::Handle child) 
 
 void RoutineScheduler::ResumeFrameWaits(std::uint64_t frameCount) {
     frame_ = frameCount;
-    auto snapshot = routines_;
-    for (auto& s : snapshot) {
+    // Routines started while resuming are appended; they wait for a later frame, so only the ones
+    // there at the start are visited (by index and by value: resuming may grow the list).
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<RoutineState> s = routines_[i];
         if (s->finished || s->running || s->waitFrame >= frame_) continue;
         bool due = false;
         switch (s->wait) {
@@ -176,9 +179,10 @@ void RoutineScheduler::ResumeEndOfFrameWaits() {
     // woke in it wait again. Those wait for the end of the next frame.
     ++endOfFramePass_;
     for (int round = 0; round < kMaxEndOfFrameRounds; ++round) {
-        auto snapshot = routines_;
+        const std::size_t count = routines_.size();
         bool resumedAny = false;
-        for (auto& s : snapshot) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::shared_ptr<RoutineState> s = routines_[i];
             if (s->finished || s->running || s->wait != RoutineWait::EndOfFrame) continue;
             if (s->endOfFramePass == endOfFramePass_) continue;
             s->endOfFramePass = endOfFramePass_;
