@@ -33,24 +33,27 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& folder) {
 
 // Reads the localisation table as the game does; every warning of the reader and of the
 // translation table (a cell left open, a lost last line, a repeated key...) is an error here.
-void CheckLocalizationTable(const std::filesystem::path& root, Platform::ContentReport& report) {
+// True when `into` holds the translations.
+bool CheckLocalizationTable(const std::filesystem::path& root, Platform::ContentReport& report,
+                            Tovanel::Framework::LocalizationTable& into) {
     const std::filesystem::path table = root / "Localization.csv";
     if (!std::filesystem::is_regular_file(table)) {
         report.Add("Localization.csv", "", "missing file");
-        return;
+        return false;
     }
     const std::uint64_t listener =
         Platform::Log::AddListener([&report](const std::string& message, const std::string&, Platform::LogType type) {
             if (type != Platform::LogType::Info) report.AddFormatted("Localization.csv: " + message);
         });
     Tovanel::Framework::CSVReader reader;
-    if (reader.LoadFromFile(table)) (void)Tovanel::Framework::LocalizationTable().SetupLocalizations(reader);
+    const bool read = reader.LoadFromFile(table) && into.SetupLocalizations(reader);
     Platform::Log::RemoveListener(listener);
+    return read;
 }
 
 // Every level of the catalogue must be playable whole: scene, card, artist, music and texts.
 void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::path& root,
-                         Platform::ContentReport& report) {
+                         const Tovanel::Framework::LocalizationTable* table, Platform::ContentReport& report) {
     const std::string path = "assets/AllLevels.json";
     if (!std::filesystem::is_regular_file(root / path)) return;
     std::string error;
@@ -59,9 +62,7 @@ void CheckLevelCatalogue(Platform::ContentDatabase& db, const std::filesystem::p
     Tovanel::ILVO::CatalogueSources sources;
     for (const auto& name : db.SceneNames()) sources.sceneNames.insert(name);
     sources.bundleClips = Tovanel::ILVO::BundleClipNames((root / "bundles").string());
-    Tovanel::Framework::CSVReader reader;
-    Tovanel::Framework::LocalizationTable table;
-    if (reader.LoadFromFile(root / "Localization.csv") && table.SetupLocalizations(reader)) sources.table = &table;
+    sources.table = table;
     Tovanel::ILVO::CheckCatalogue(*catalogue, sources, report);
 }
 
@@ -110,9 +111,10 @@ int main(int argc, char** argv) {
         (void)db.LoadDataAsset("assets/" + file, report);
         ++files;
     }
-    CheckLocalizationTable(root, report);
+    Tovanel::Framework::LocalizationTable table;
+    const bool haveTable = CheckLocalizationTable(root, report, table);
     ++files;
-    CheckLevelCatalogue(db, root, report);
+    CheckLevelCatalogue(db, root, haveTable ? &table : nullptr, report);
     for (const auto& e : report.Errors()) std::printf("%s\n", e.c_str());
     std::printf("content_check: %d files, %zu errors\n", files, report.Errors().size());
     return report.HasErrors() ? 1 : 0;
