@@ -13,10 +13,13 @@
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputReplay.h"
+#include "platform/render/Rect.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +153,23 @@ struct LevelCase {
     int arrivesFrom = 0;
 };
 
+Platform::InputReplay LoadReplay(const std::string& sceneName, const char* kind) {
+    std::string error;
+    auto replay = Platform::InputReplay::Load(ReplayDir() / (Lower(sceneName) + kind), error);
+    EXPECT_TRUE(replay) << error;
+    return replay ? std::move(*replay) : *Platform::InputReplay::Parse("", "empty", error);
+}
+
+/// The catalogue's record of the level with this scene (null when there is none).
+std::shared_ptr<LevelContainer> LevelWithScene(LevelPlay& play, const std::string& sceneName) {
+    auto catalogue = Catalogue(play.world);
+    if (!catalogue) return nullptr;
+    for (const auto& level : catalogue->allLevels) {
+        if (level && level->sceneName == sceneName) return level;
+    }
+    return nullptr;
+}
+
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.sceneName; }
 
@@ -160,8 +181,9 @@ const std::vector<LevelCase>& Cases() {
         // The lever is pulled while the brake holds it: the touch finds it asleep, and the deck
         // never lands to lock the lever's event layer.
         {"Level3", "is Interactive: 'True' is Active: 'False'", "Lock layer '1'"},
-        // The lanterns are tapped before dusk has woken them.
-        {"Level4", "is Interactive: 'True' is Active: 'False'", ""},
+        // A candle is tried before dusk, one is carried to a lantern of another colour and falls
+        // back, and one is pushed at a lantern that already holds its own: the stars never come.
+        {"Level4", "Couldn't register child on goal object: Lantern2", "All won: True had group members: True"},
         // The small gear is hung on the wrong peg, so the crank never lifts the sluice gate.
         {"Level5", "Trying to drop on: SparePeg", "Lock layer '1'"},
         {"Level6", "Couldn't register child on goal object: PotSpot2", ""},
@@ -231,13 +253,6 @@ protected:
         // What follows is about this level alone.
         play.clearedEvents = 0;
         play.world.Log().Clear();
-    }
-
-    static Platform::InputReplay LoadReplay(const std::string& sceneName, const char* kind) {
-        std::string error;
-        auto replay = Platform::InputReplay::Load(ReplayDir() / (Lower(sceneName) + kind), error);
-        EXPECT_TRUE(replay) << error;
-        return replay ? std::move(*replay) : *Platform::InputReplay::Parse("", "empty", error);
     }
 };
 
@@ -334,6 +349,96 @@ TEST(PlayFeel, ASlowDragHoldsAtEveryFrameRateAndOnlyARestingFingerDrops) {
         play.world.Engine().SetPollEvents(nullptr);
         EXPECT_FALSE(held());
         EXPECT_NEAR(static_cast<float>(restFrames) * dt, play.Manager().InputHoverDropTime(), 0.1f);
+    }
+}
+
+// The world rectangle a sprite covers (from the corners of its local rectangle).
+Platform::Rect WorldRect(Platform::SpriteRenderer& sprite) {
+    const Platform::Rect local = sprite.LocalBounds();
+    const Platform::Transform& t = sprite.GetTransform();
+    Platform::Vec2 lo(1e9f, 1e9f);
+    Platform::Vec2 hi(-1e9f, -1e9f);
+    for (const float x : {local.x, local.XMax()}) {
+        for (const float y : {local.y, local.YMax()}) {
+            const Platform::Vec3 p = t.TransformPoint(Platform::Vec3(x, y, 0.0f));
+            lo = Platform::Vec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+            hi = Platform::Vec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+        }
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool InPicture(Platform::SpriteRenderer& sprite) {
+    const Platform::Rect picture(-5.4f, -9.6f, 10.8f, 19.2f);
+    const Platform::Rect overlap = Platform::Rect::Intersect(picture, WorldRect(sprite));
+    return overlap.width > 0.0f && overlap.height > 0.0f;
+}
+
+// Level 4's wrong choices undo themselves: a candle dropped on a lantern of another colour, or on
+// one already lit, stands in its tray again, and only the lantern that got its own candle glows.
+TEST(LevelChoices, ACandleInTheWrongLanternGoesBackToTheTray) {
+    LevelPlay play;
+    auto level = LevelWithScene(play, "Level4");
+    ASSERT_TRUE(level);
+    ASSERT_NO_FATAL_FAILURE(play.Start(*level, false));
+    Platform::Engine& engine = play.world.Engine();
+    std::vector<std::pair<std::string, Platform::Vec3>> sentBack;
+    for (const char* name : {"Candle1", "Candle3"}) {
+        Platform::GameObject* candle = engine.Find(name);
+        ASSERT_NE(candle, nullptr) << name;
+        sentBack.emplace_back(name, candle->GetTransform().Position());
+    }
+    Platform::InputReplay replay = LoadReplay("Level4", "_fail.txt");
+
+    play.Play(replay);
+
+    for (const auto& [name, start] : sentBack) {
+        Platform::GameObject* candle = engine.Find(name);
+        ASSERT_NE(candle, nullptr) << name << " is gone";
+        EXPECT_LT((candle->GetTransform().Position() - start).Length(), 1e-3f) << name << " is not back in the tray";
+    }
+    EXPECT_EQ(engine.Find("Candle2"), nullptr) << "the amber candle went into its lantern";
+    EXPECT_NE(engine.Find("LanternGlow2"), nullptr);
+    for (const char* dark : {"LanternGlow1", "LanternGlow3", "LanternGlow4", "Stars"}) {
+        EXPECT_EQ(engine.Find(dark), nullptr) << dark << " is shown";
+    }
+}
+
+// When level 11 is cleared the storm passes with the rain: the storm clouds and the gulls fighting
+// the wind leave the picture, two gulls settle on the house and the quay, and the boat far out
+// bobs instead of rocking.
+TEST(LevelAfterClear, TheStormPassesIntoACalm) {
+    LevelPlay play;
+    auto level = LevelWithScene(play, "Level11");
+    ASSERT_TRUE(level);
+    ASSERT_NO_FATAL_FAILURE(play.Start(*level, false));
+    Platform::InputReplay replay = LoadReplay("Level11", "_solve.txt");
+    play.Play(replay);
+    ASSERT_EQ(play.clearedEvents, 1);
+    Platform::Engine& engine = play.world.Engine();
+    Platform::GameObject* cloud = engine.Find("StormCloudHigh");
+    ASSERT_NE(cloud, nullptr);
+    const Platform::Vec3 cloudAtClear = cloud->GetTransform().Position();
+
+    play.world.Step(60);
+    EXPECT_GT((cloud->GetTransform().Position() - cloudAtClear).Length(), 0.3f) << "the clouds set off at once";
+    play.world.Step(11 * 60);
+
+    for (const char* gone : {"Rain", "Rock"}) EXPECT_EQ(engine.Find(gone), nullptr) << gone << " is still shown";
+    for (const char* left : {"StormCloudHigh", "StormCloudLow", "Gulls"}) {
+        Platform::GameObject* object = engine.Find(left);
+        ASSERT_NE(object, nullptr) << left;
+        for (auto* sprite : object->GetComponentsInChildren<Platform::SpriteRenderer>()) {
+            EXPECT_FALSE(InPicture(*sprite)) << sprite->Name() << " of " << left << " is still in the picture";
+        }
+    }
+    for (const char* settled : {"GullOnRoof", "GullOnBollard", "Bob"}) {
+        Platform::GameObject* object = engine.Find(settled);
+        ASSERT_NE(object, nullptr) << settled << " is not shown";
+        auto* sprite = object->GetComponent<Platform::SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(InPicture(*sprite)) << settled;
+        EXPECT_NEAR(sprite->GetColor().a, 1.0f, 1e-3f) << settled << " has not faded in";
     }
 }
 
