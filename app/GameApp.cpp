@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "game/GameTypes.h"
 #include "game/puzzle/PuzzleMotion.h"
 
 #include "framework/core/GameManagerView.h"
@@ -148,6 +149,7 @@ std::filesystem::path GeneratedFolder() {
 }
 
 int RunGame(const CommandLine& options) {
+    Tovanel::ILVO::RegisterGameTypes();
     std::optional<Platform::InputReplay> replay;
     if (options.replayFile) {
         std::string error;

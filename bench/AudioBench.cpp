@@ -2,6 +2,8 @@
 // track cross-fading in and four short effects requested again as they end) against copying the
 // same second of samples; and one frame of the pool with 64 fading sources against 64 plain
 // sources whose volumes the benchmark sets itself.
+#include "game/GameTypes.h"
+
 #include "framework/audio/AudioManager.h"
 #include "framework/audio/ManagedAudio.h"
 #include "framework/core/PrefabManager.h"
@@ -161,6 +163,7 @@ void PrintRatio(const RatioReporter& r, const char* what, const char* measured, 
 } // namespace
 
 int main(int argc, char** argv) {
+    Tovanel::ILVO::RegisterGameTypes();
     Platform::Log::SetStderrEnabled(false);
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,8 @@
 // same finishing work (checksum, opening the archive, MD5, the cache write with its flush) done in
 // one call, as a frame that finishes the download itself would do it. Both rows report the time
 // of that one longest call; the ratio is what the worker thread takes off the frame.
+#include "game/GameTypes.h"
+
 #include "platform/services/AssetBundle.h"
 #include "platform/services/AssetBundleCache.h"
 #include "platform/services/AssetBundleRequest.h"
@@ -115,6 +117,7 @@ BENCHMARK(BM_LongestPollOfACompletingDownload)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_FinishingWorkInOneCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+    Tovanel::ILVO::RegisterGameTypes();
     Log::SetStderrLevel(LogType::Warning);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

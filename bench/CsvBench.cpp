@@ -4,6 +4,8 @@
 #include "framework/localization/LanguageTable.h"
 #include "framework/localization/LocalizationTable.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -172,4 +174,4 @@ BENCHMARK(BM_Lookup1000KeysWithoutCopy);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

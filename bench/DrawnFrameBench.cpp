@@ -2,6 +2,8 @@
 // SDL's software renderer at 1080 x 1920 once the level has settled, against the baseline of
 // one frame that only copies a full-screen opaque picture to the output.
 
+#include "game/GameTypes.h"
+
 #include "DrawnGame.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderDevice.h"
@@ -17,6 +19,18 @@
 using namespace BenchSupport;
 
 namespace {
+
+// Copies blitted straight onto the software renderer's surface, how many of those came from a
+// run-length encoded picture and how many were combined with the opaque picture under them (a
+// device without them is measured as it is).
+template <class Stats>
+void CountBlits(benchmark::State& state, const Stats& stats) {
+    if constexpr (requires { stats.encodedBlits; }) {
+        state.counters["blits"] = stats.blits;
+        state.counters["encoded"] = stats.encodedBlits;
+        state.counters["combined"] = stats.combinedBlits;
+    }
+}
 
 void DrawFrames(benchmark::State& state, DrawnGame& game, const std::string& shotName) {
     FrameRenderer& renderer = game.engine->Service<FrameRenderer>();
@@ -37,6 +51,7 @@ void DrawFrames(benchmark::State& state, DrawnGame& game, const std::string& sho
         state.counters["tinted"] = stats.tintedPixels / (kWidth * kHeight);
         state.counters["scaled"] = stats.scaledPixels / (kWidth * kHeight);
         state.counters["prepared"] = stats.preparedCopies;
+        CountBlits(state, stats);
     }
 }
 
@@ -86,6 +101,7 @@ int CatalogueLevelCount() {
 } // namespace
 
 int main(int argc, char** argv) {
+    Tovanel::ILVO::RegisterGameTypes();
     benchmark::Initialize(&argc, argv);
     const int levels = CatalogueLevelCount();
     for (int position = -1; position < levels; ++position) {

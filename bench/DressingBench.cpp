@@ -15,9 +15,11 @@
 
 #include "framework/core/TimeMaster.h"
 
+#include "BenchMain.h"
 #include "GameContent.h"
 #include "platform/backend/Backend.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/ContentJson.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Animator.h"
@@ -81,10 +83,12 @@ public:
     void AddAnimators() {
         ContentReport report;
         const auto controller = AnimatorController::Parse(
-            nlohmann::json::parse(
+            ParseContentJson(
                 R"({"defaultState": "Idle", "states": [{"name": "Idle"}, {"name": "Puff", "clip": "puff", "next": "Idle"}],
                 "transitions": [{"from": "Idle", "to": "Puff", "trigger": "Puff"}],
-                "clips": {"puff": {"length": 1, "tracks": [{"path": "", "property": "alpha", "keys": [[0, 0], [0.5, 1], [1, 0]]}]}}})"),
+                "clips": {"puff": {"length": 1, "tracks": [{"path": "", "property": "alpha", "keys": [[0, 0], [0.5, 1], [1, 0]]}]}}})",
+                "bench", report)
+                .value(),
             "bench", report);
         GameObject& leader = engine->CreateGameObject("Leader");
         leader.AddComponent<SelfWorkingObject>().rotationSpeed = 20;
@@ -195,4 +199,4 @@ BENCHMARK(BM_DrawnLevelFrameWith200AnimatorsAnd2000Particles)->Unit(benchmark::k
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

@@ -2,9 +2,11 @@
 // - one frame of the loop with 10,000 active components that have an Update hook, against a
 //   plain loop of virtual calls over 10,000 heap objects;
 // - loading a scene of 1,000 objects from JSON, against parsing the same file with no objects
-//   built.
+//   built (by the JSON library alone, and into the content loader's own values).
 
+#include "BenchMain.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/ContentJson.h"
 #include "platform/content/Registration.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 using namespace Platform;
@@ -88,6 +91,19 @@ void BM_ParseSceneJsonOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSceneJsonOnly)->Unit(benchmark::kMillisecond);
 
+void BM_ParseSceneContentOnly(benchmark::State& state) {
+    auto root = WriteBigScene();
+    for (auto _ : state) {
+        std::ifstream in(root / "scenes" / "Big.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        ContentReport report;
+        auto value = ParseContentJson(text.str(), "scenes/Big.json", report);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ParseSceneContentOnly)->Unit(benchmark::kMillisecond);
+
 void BM_LoadScene1000Objects(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     auto root = WriteBigScene();
@@ -102,4 +118,4 @@ BENCHMARK(BM_LoadScene1000Objects)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

@@ -1,5 +1,7 @@
 // The frame dispatcher against a plain loop of indirect calls over the same listeners, raising an
 // event with a payload (allocations counted), and one full game-state change with 50 screens.
+#include "game/GameTypes.h"
+
 #include "framework/core/Event.h"
 #include "framework/core/EventArgs.h"
 #include "framework/core/GameStateManagerView.h"
@@ -167,6 +169,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    Tovanel::ILVO::RegisterGameTypes();
     Platform::Log::SetStderrEnabled(false); // state changes log their announcements
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,7 @@
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
+#include "BenchMain.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -171,4 +172,4 @@ BENCHMARK(BM_FrameWith300ParticlesInFlight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

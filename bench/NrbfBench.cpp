@@ -5,6 +5,9 @@
 // against the .NET runtime's binary serializer doing the same round trip (10.8 us per round trip,
 // its faster figure measured on the development machine; the runtime cannot run in this
 // program): the counter x_dotnet says how many times faster ours is, the goal being 20.
+#include "game/progress/GameData.h"
+
+#include "BenchMain.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/NrbfReader.h"
 #include "platform/services/NrbfWriter.h"
@@ -22,14 +25,7 @@ using namespace Platform;
 
 namespace {
 
-NrbfProgressNames Names() {
-    NrbfProgressNames names;
-    names.libraryName = "ILVO, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-    names.className = "Tovanel.ILVO.GameData";
-    names.intMemberName = "continueIndex";
-    names.listMemberName = "levelUnlocks";
-    return names;
-}
+const NrbfProgressNames& Names() { return Tovanel::ILVO::GameData::FileNames(); }
 
 NrbfProgressRecord HundredUnlocks() {
     NrbfProgressRecord record;
@@ -44,7 +40,7 @@ std::filesystem::path BenchFile(const char* name) {
 }
 
 void BM_NrbfSave(benchmark::State& state) {
-    const NrbfProgressNames names = Names();
+    const NrbfProgressNames& names = Names();
     const NrbfProgressRecord record = HundredUnlocks();
     const auto path = BenchFile("save.dat");
     std::string error;
@@ -70,7 +66,7 @@ void BM_PlainWrite(benchmark::State& state) {
 }
 
 void BM_NrbfLoad(benchmark::State& state) {
-    const NrbfProgressNames names = Names();
+    const NrbfProgressNames& names = Names();
     const auto path = BenchFile("load.dat");
     std::string error;
     const std::string bytes = WriteNrbfProgress(HundredUnlocks(), names);
@@ -104,13 +100,13 @@ void BM_PlainRead(benchmark::State& state) {
 
 // The format work alone, without the file system.
 void BM_NrbfSerializeOnly(benchmark::State& state) {
-    const NrbfProgressNames names = Names();
+    const NrbfProgressNames& names = Names();
     const NrbfProgressRecord record = HundredUnlocks();
     for (auto _ : state) benchmark::DoNotOptimize(WriteNrbfProgress(record, names));
 }
 
 void BM_NrbfParseOnly(benchmark::State& state) {
-    const NrbfProgressNames names = Names();
+    const NrbfProgressNames& names = Names();
     const std::string bytes = WriteNrbfProgress(HundredUnlocks(), names);
     for (auto _ : state) benchmark::DoNotOptimize(ReadNrbfProgress(bytes, names));
 }
@@ -118,7 +114,7 @@ void BM_NrbfParseOnly(benchmark::State& state) {
 constexpr double kDotNetRoundTripSeconds = 10.8e-6;
 
 void BM_NrbfRoundTripInMemory(benchmark::State& state) {
-    const NrbfProgressNames names = Names();
+    const NrbfProgressNames& names = Names();
     const NrbfProgressRecord record = HundredUnlocks();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -155,4 +151,4 @@ BENCHMARK(BM_PlainRead);
 BENCHMARK(BM_NrbfSerializeOnly);
 BENCHMARK(BM_NrbfParseOnly);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

@@ -1,5 +1,7 @@
 // Point queries among many colliders: the physics world's tree against a linear scan that
 // tests every collider itself, over the same colliders in the same run.
+#include "game/GameTypes.h"
+
 #include "ConsoleOptions.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -165,6 +167,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    Tovanel::ILVO::RegisterGameTypes();
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,6 +8,7 @@
 //   CPU and wall time) of every level load, from the request to two seconds after the level's
 //   content arrived.
 
+#include "BenchMain.h"
 #include "DrawnGame.h"
 #include "platform/render/ImageDecoder.h"
 
@@ -52,6 +53,8 @@ struct LevelFigures {
     int worstTextures = 0; // textures it made, and how many screens of pixels they hold
     double worstTextureScreens = 0.0;
     int loadFrames = 0;
+    double worstBeforeCpuMs = 0.0; // until the level's content arrived (the cover fading in)
+    double worstAfterCpuMs = 0.0; // from then on (under the cover, then as it fades away)
     double residentMb = 0.0;
 };
 
@@ -94,6 +97,8 @@ void BM_PlayThrough(benchmark::State& state) {
                     f.loadFrames = frames;
                     after = 0;
                 }
+                double& phaseWorst = after < 0 ? f.worstBeforeCpuMs : f.worstAfterCpuMs;
+                phaseWorst = std::max(phaseWorst, cpu);
                 if (after >= 0) ++after;
             }
             f.residentMb = ResidentMb();
@@ -114,13 +119,18 @@ void BM_PlayThrough(benchmark::State& state) {
     state.counters["end_MB"] = figures.empty() ? 0.0 : figures.back().residentMb;
     state.counters["worst_load_frame_cpu_ms"] = worst;
     // Per level: the worst frame from the start request on (main-thread CPU and wall time, and
-    // which frame it was), the frames the content took to arrive, and what was alive after it.
-    std::printf("%-12s %10s %10s %8s %8s %11s %12s %9s %11s %9s\n", "level", "cpu ms", "wall ms", "draw ms", "at frame",
-                "load frames", "resident MB", "pictures", "picture MB", "textures");
+    // which frame it was), the frames the content took to arrive, the worst CPU frame before and
+    // from that frame on, and what was alive after it.
+    std::printf("%-12s %10s %10s %8s %8s %11s %10s %10s %12s %9s %11s %9s\n", "level", "cpu ms", "wall ms", "draw ms",
+                "at frame", "load frames", "before ms", "after ms", "resident MB", "pictures", "picture MB",
+                "textures");
     for (const auto& f : figures) {
-        std::printf("%-12s %10.2f %10.2f %8.2f %8d %11d %12.1f %9zu %11.1f %9zu   (%d textures made, %.2f screens)\n",
-                    f.scene.c_str(), f.worstCpuMs, f.worstWallMs, f.worstDrawMs, f.worstFrame, f.loadFrames,
-                    f.residentMb, f.pictures, f.pictureMb, f.textures, f.worstTextures, f.worstTextureScreens);
+        std::printf(
+            "%-12s %10.2f %10.2f %8.2f %8d %11d %10.2f %10.2f %12.1f %9zu %11.1f %9zu   (%d textures made, %.2f "
+            "screens)\n",
+            f.scene.c_str(), f.worstCpuMs, f.worstWallMs, f.worstDrawMs, f.worstFrame, f.loadFrames, f.worstBeforeCpuMs,
+            f.worstAfterCpuMs, f.residentMb, f.pictures, f.pictureMb, f.textures, f.worstTextures,
+            f.worstTextureScreens);
     }
     std::printf("menu resident %.1f MB, peak resident %.1f MB\n", menuMb, PeakResidentMb());
 }
@@ -156,4 +166,4 @@ BENCHMARK(BM_BaselineFirstFrameOfEmptyScene)->UseManualTime()->Unit(benchmark::k
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

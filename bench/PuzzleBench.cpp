@@ -16,6 +16,7 @@
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
+#include "BenchMain.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -209,4 +210,4 @@ BENCHMARK(BM_ReleaseWith200WinConditions)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

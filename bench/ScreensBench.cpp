@@ -9,8 +9,10 @@
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
 
+#include "BenchMain.h"
 #include "GameContent.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/ContentJson.h"
 #include "platform/content/Template.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Quat.h"
@@ -101,8 +103,10 @@ void BM_BaselineEmptyTemplates(benchmark::State& state) {
     SelectionGame game;
     if (!game.screen) return state.SkipWithError("the level selection did not come up");
     auto& content = game.engine->Service<ContentDatabase>();
-    const Template empty{"bench", nlohmann::json{{"name", "Empty"},
-                                                 {"components", nlohmann::json::array({{{"type", "RectTransform"}}})}}};
+    ContentReport report;
+    const Template empty{
+        "bench",
+        ParseContentJson(R"({"name": "Empty", "components": [{"type": "RectTransform"}]})", "bench", report).value()};
     const int levels = Tovanel::Framework::PrefabManager::Instance()->NumberOfLevels();
     for (auto _ : state) {
         std::vector<GameObject*> made;
@@ -133,4 +137,4 @@ BENCHMARK(BM_SetupCardButtons)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

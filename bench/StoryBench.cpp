@@ -8,6 +8,7 @@
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
+#include "BenchMain.h"
 #include "GameContent.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
@@ -131,4 +132,4 @@ BENCHMARK(BM_StoryFrameStatic)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // A canvas of 200 controls: layout and hit testing against a bare walk over the same
 // transforms; a frame of 50 texts rasterised fresh (first frame) against the same texts
 // served from the caches (later frames).
+#include "BenchMain.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Font.h"
@@ -161,4 +162,4 @@ BENCHMARK(BM_TextCachedFrame50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }

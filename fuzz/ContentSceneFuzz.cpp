@@ -2,6 +2,8 @@
 // every object and component the way a scene load does. Built twice: once with libFuzzer's byte
 // mutations, and once (ILVO_FUZZ_STRUCTURED) with edits of the JSON structure itself, seeded
 // with the game's own scenes, so that well-formed but wrong values reach the field readers.
+#include "game/GameTypes.h"
+
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/ContentJson.h"
 #include "platform/engine/Engine.h"
@@ -21,6 +23,7 @@ namespace {
 Platform::Engine& World() {
     static std::unique_ptr<Platform::Engine> engine = [] {
         Platform::Log::SetStderrEnabled(false);
+        Tovanel::ILVO::RegisterGameTypes();
         auto e = std::make_unique<Platform::Engine>();
         auto& db = e->Service<Platform::ContentDatabase>();
         db.SetRoot(std::filesystem::path(ILVO_SOURCE_DIR) / "content");

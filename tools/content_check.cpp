@@ -1,16 +1,22 @@
-// Checks every scene, template and data asset of a content folder and prints every error as
-// "file: /json/pointer: what is wrong". Exits 1 when there is any, 2 on a usage error.
+// Checks every scene, template, data asset, animator controller, mixer and material of a content
+// folder, and the project's settings, and prints every error as "file: /json/pointer: what is wrong". Exits 1 when
+// there is any, 2 on a usage error.
 //
 //   content_check <content folder> [generated folder]
 
+#include "game/GameTypes.h"
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/CatalogueCheck.h"
 
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/LocalizationTable.h"
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/AnimatorController.h"
+#include "platform/render/Material.h"
+#include "platform/render/SortingLayers.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -29,6 +35,20 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& folder) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Loads every file of a folder ending in `suffix` as an asset of type A.
+template <class A>
+int CheckAssets(Platform::ContentDatabase& db, const std::filesystem::path& root, const std::string& folder,
+                const std::string& suffix, Platform::ContentReport& report) {
+    int files = 0;
+    for (const auto& file : JsonFiles(root / folder)) {
+        if (!file.ends_with(suffix)) continue;
+        std::string error;
+        if (!db.Load<A>(folder + "/" + file, error)) report.AddFormatted(error);
+        ++files;
+    }
+    return files;
 }
 
 // Reads the localisation table as the game does; every warning of the reader and of the
@@ -79,6 +99,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Platform::Log::SetStderrLevel(Platform::LogType::Warning);
+    Tovanel::ILVO::RegisterGameTypes();
     Platform::Engine engine;
     auto& db = engine.Service<Platform::ContentDatabase>();
     db.SetRoot(root);
@@ -87,7 +108,11 @@ int main(int argc, char** argv) {
 
     Platform::ContentReport report;
     db.CheckProject(report);
+    (void)Platform::SortingLayers::Parse(db.Project(), report);
     int files = 0;
+    files += CheckAssets<Platform::AnimatorController>(db, root, "animations", ".json", report);
+    files += CheckAssets<Platform::AudioMixer>(db, root, "audio", ".mixer.json", report);
+    files += CheckAssets<Platform::Material>(db, root, "materials", ".json", report);
     for (const auto& name : db.SceneNames()) {
         db.CheckScene(name, report);
         ++files;

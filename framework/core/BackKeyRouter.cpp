@@ -14,8 +14,6 @@
 
 namespace Tovanel::Framework {
 namespace {
-const Platform::ComponentRegistration<BackKeyRouter> kReg("BackKeyRouter");
-
 int SortOrderOf(const UIScreen& screen) {
     const Platform::Canvas* canvas = screen.GetComponentInParent<Platform::Canvas>();
     return canvas ? canvas->SortOrder() : 0;

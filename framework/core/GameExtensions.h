@@ -12,9 +12,10 @@ class GameManagerView;
 class ILevel;
 
 // The game manager lives in the framework, but most services it starts belong to the game
-// layer. Each service registers its factory here from its own .cpp (a namespace-scope
-// constant), and the manager calls them in its fixed start-up order. The role interfaces below
-// are the only operations the manager itself calls on them.
+// layer. The layers' registration lists (Framework::RegisterFrameworkTypes,
+// ILVO::RegisterGameTypes) install the factories here at start-up, and the manager calls them in
+// its fixed start-up order. The role interfaces below are the only operations the manager itself
+// calls on them.
 
 /// The save file, as the manager uses it.
 class IProgressStore {

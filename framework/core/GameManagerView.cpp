@@ -12,8 +12,6 @@
 
 namespace Tovanel::Framework {
 namespace {
-const Platform::ComponentRegistration<GameManagerView> kReg("GameManagerView");
-
 Platform::Handle<GameManagerView>& InstanceSlot() {
     static Platform::Handle<GameManagerView> slot;
     return slot;
@@ -182,7 +180,7 @@ Platform::Routine GameManagerView::LoadScene(std::string sceneName, bool isLevel
         levelSolvingTime = engine.GetTime().TimeSeconds();
     }
     if (OnStartLoading.HasHandlers()) OnStartLoading.Raise(true);
-    std::shared_ptr<const Platform::SceneLoadRequest> request = engine.Scenes().LoadScene(sceneName);
+    std::shared_ptr<const Platform::SceneLoadRequest> request = engine.Scenes().LoadScene(sceneName, SceneSwapGate());
     Platform::Log::Info("loading scene:" + sceneName);
     // A named awaiter: this compiler destroys temporaries of a co_await expression twice, which
     // would release the request under our feet.
@@ -198,6 +196,23 @@ Platform::Routine GameManagerView::LoadScene(std::string sceneName, bool isLevel
         musicManager->StartLevelAudio(currentLevel->LevelMusic(), currentLevel->LevelVocals());
     if (OnStartLoading.HasHandlers()) OnStartLoading.Raise(false);
     if (loadSerial == serial) levelLoadCoroutine = {};
+}
+
+std::function<bool()> GameManagerView::SceneSwapGate() {
+    // A scene shown while the cover is still fading in would draw its first frames in plain
+    // sight, before its pictures are prepared for drawing. Runs whose loads do not wait across
+    // frames for drawing (nothing is drawn) swap at once, on the same frames as ever.
+    Platform::Engine& engine = GetEngine();
+    if (engine.Service<Platform::ContentDatabase>().GetPreloadMode() !=
+        Platform::ContentDatabase::PreloadMode::WaitAcrossFrames) {
+        return {};
+    }
+    const Platform::Time& time = engine.GetTime();
+    return [self = Platform::Handle<GameManagerView>(this), &time, since = time.UnscaledTimeSeconds()] {
+        const GameManagerView* manager = self.Get();
+        if (!manager || manager->loadingCoverHides) return true;
+        return time.UnscaledTimeSeconds() - since >= kMostCoverWaitSeconds;
+    };
 }
 
 void GameManagerView::FailLoadScene(const std::string& sceneName, const std::string& why, bool isLevel,

@@ -15,6 +15,7 @@
 #include "platform/render/Sprite.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,6 +45,12 @@ public:
 
     /// Raised with true when a scene load starts and false when it has finished.
     static Event<bool> OnStartLoading;
+    /// While frames are drawn, a load replaces the old scene only once the loading cover hides
+    /// the whole screen, or after this long without such a cover (none, or a broken one).
+    static constexpr double kMostCoverWaitSeconds = 0.5;
+
+    /// The loading cover reports each frame whether it hides the whole screen.
+    void ReportLoadingCover(bool hidesScreen) { loadingCoverHides = hidesScreen; }
     /// Asks the tutorial screen to show pages (sender: this manager).
     Event<const void*, const TutorialEventArgs&> OnShowTutorial;
 
@@ -114,6 +121,7 @@ private:
     void GetCurrentLevel();
     void StartLevel() { GetCurrentLevel(); }
     Platform::Routine LoadScene(std::string sceneName, bool isLevel, std::uint64_t serial);
+    [[nodiscard]] std::function<bool()> SceneSwapGate();
     void StartLoadScene(const std::string& sceneName, bool isLevel);
     void FailLoadScene(const std::string& sceneName, const std::string& why, bool isLevel, std::uint64_t serial);
     [[nodiscard]] bool IsLoadRunning() const { return loadStarting || levelLoadCoroutine.IsRunning(); }
@@ -144,6 +152,7 @@ private:
     std::vector<std::shared_ptr<ILevel>> unlockedCardsPool;
     std::shared_ptr<GameService> aspectManager;
     double levelSolvingTime = 0.0;
+    bool loadingCoverHides = false;
 };
 
 } // namespace Tovanel::Framework

@@ -3,24 +3,6 @@
 #include "platform/content/Registration.h"
 
 namespace Tovanel::Framework {
-namespace {
-const Platform::EnumRegistration<GameState> kGameStateNames("GameState",
-                                                            {{"NONE", GameState::NONE},
-                                                             {"START_MENU", GameState::START_MENU},
-                                                             {"MAIN_PHASE", GameState::MAIN_PHASE},
-                                                             {"PAUSE", GameState::PAUSE},
-                                                             {"GAME_OVER", GameState::GAME_OVER},
-                                                             {"GAME_WON", GameState::GAME_WON},
-                                                             {"LEVEL_CLEARED", GameState::LEVEL_CLEARED},
-                                                             {"STORY_SCREEN", GameState::STORY_SCREEN},
-                                                             {"CREDITS", GameState::CREDITS},
-                                                             {"LEVEL_SELECTION", GameState::LEVEL_SELECTION}});
-const Platform::EnumRegistration<StateLoop> kStateLoopNames("StateLoop", {{"NONE", StateLoop::NONE},
-                                                                          {"PRE_STATE", StateLoop::PRE_STATE},
-                                                                          {"IN_STATE", StateLoop::IN_STATE},
-                                                                          {"POST_STATE", StateLoop::POST_STATE}});
-} // namespace
-
 const char* GameStateName(GameState state) {
     switch (state) {
     case GameState::NONE: return "NONE";

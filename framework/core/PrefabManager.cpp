@@ -1,27 +1,10 @@
 #include "framework/core/PrefabManager.h"
 
-#include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 
 namespace Tovanel::Framework {
 namespace {
-const Platform::ComponentRegistration<PrefabManager> kReg("PrefabManager");
-
-// A catalogue field accepts any data asset that is a level catalogue (the game's type).
-const Platform::AssetLoaderRegistration<ILevelCatalogue> kCatalogueLoader(
-    [](Platform::ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<ILevelCatalogue> {
-        Platform::ContentReport report;
-        std::shared_ptr<Platform::DataAsset> asset = db.LoadDataAsset(path, report);
-        if (!asset) {
-            error = report.Text();
-            return nullptr;
-        }
-        auto catalogue = std::dynamic_pointer_cast<ILevelCatalogue>(asset);
-        if (!catalogue) error = "asset " + path + " is not a level catalogue";
-        return catalogue;
-    });
-
 Platform::Handle<PrefabManager>& InstanceSlot() {
     static Platform::Handle<PrefabManager> slot;
     return slot;

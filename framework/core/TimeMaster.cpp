@@ -5,8 +5,6 @@
 
 namespace Tovanel::Framework {
 namespace {
-const Platform::ComponentRegistration<TimeMaster> kReg("TimeMaster");
-
 // A handle, so that a destroyed dispatcher (or one of an engine that is gone) frees the slot.
 Platform::Handle<TimeMaster>& InstanceSlot() {
     static Platform::Handle<TimeMaster> slot;

@@ -9,8 +9,6 @@
 
 namespace Tovanel::Framework {
 namespace {
-const Platform::ComponentRegistration<UIScreen> kReg("UIScreen");
-
 GameStateManagerView* StateManager() {
     auto* manager = GameManagerView::Instance();
     return manager ? manager->GameStateManager() : nullptr;

@@ -300,7 +300,7 @@ void CSVReader::ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, 
     while (start != std::string_view::npos) {
         const std::size_t end = text.find(kLineFeed, start + 1);
         const std::string_view lineText = text.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
-        if (lineText.find_first_not_of("\r") != std::string_view::npos) ++lostLines;
+        if (lineText.find_first_not_of('\r') != std::string_view::npos) ++lostLines;
         start = end;
     }
     Platform::Log::Warning(fmt::format(

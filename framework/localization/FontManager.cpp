@@ -13,8 +13,6 @@ namespace Tovanel::Framework {
 
 namespace {
 
-const Platform::AssetRegistration<FontManager> kReg("FontManager");
-
 // Scenes made before the registry carried fonts have no such field; they use the default asset.
 template <class Registry>
 std::shared_ptr<FontManager> FontsOf(const Registry* registry) {

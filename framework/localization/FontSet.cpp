@@ -10,35 +10,16 @@ namespace Tovanel::Framework {
 
 namespace {
 
-const Platform::AssetRegistration<FontSet> kReg("FontSet");
-
 // Installed fonts live outside the content folder, so an absolute file is taken as it is; a
 // relative one is a content path and may not leave the folder.
-std::shared_ptr<Platform::Font> ReadFont(const nlohmann::json& j, Platform::BindContext& ctx, const std::string& ptr) {
-    if (j.is_null()) {
+std::shared_ptr<Platform::Font> ReadFont(const Platform::ContentValue& j, Platform::BindContext& ctx,
+                                         const std::string& ptr) {
+    if (j.IsNull()) {
         return nullptr;
     }
-    if (!j.is_object() || !j.contains("file") || !j["file"].is_string()) {
-        ctx.Error(ptr, Platform::Expected("a font {\"file\": path, \"face\": index, \"size\": pixels}", j));
-        return nullptr;
-    }
-    int face = 0;
-    if (j.contains("face")) {
-        if (!j["face"].is_number_integer() || j["face"].get<int>() < 0) {
-            ctx.Error(ptr + "/face", Platform::Expected("a face index (0 or more)", j["face"]));
-            return nullptr;
-        }
-        face = j["face"].get<int>();
-    }
-    int size = Platform::Font::kDefaultPixelSize;
-    if (j.contains("size")) {
-        if (!j["size"].is_number_integer() || j["size"].get<int>() < 1) {
-            ctx.Error(ptr + "/size", Platform::Expected("a pixel size (1 or more)", j["size"]));
-            return nullptr;
-        }
-        size = j["size"].get<int>();
-    }
-    const std::string file = j["file"].get<std::string>();
+    Platform::FontFile description;
+    if (!Platform::TryReadValue(j, description, ctx, ptr)) return nullptr;
+    const std::string& file = description.file;
     std::filesystem::path path(file);
     if (path.is_relative()) {
         if (ctx.database == nullptr) {
@@ -54,7 +35,7 @@ std::shared_ptr<Platform::Font> ReadFont(const nlohmann::json& j, Platform::Bind
         path = *resolved;
     }
     std::string error;
-    auto font = Platform::Font::Open(path, face, size, error);
+    auto font = Platform::Font::Open(path, description.face, description.size, error);
     if (!font) {
         ctx.AssetProblem(ptr + "/file", error + "; the languages of this set are drawn with the latin set");
     }
@@ -64,9 +45,9 @@ std::shared_ptr<Platform::Font> ReadFont(const nlohmann::json& j, Platform::Bind
 } // namespace
 
 void FontSet::Describe(Platform::Fields<FontSet>& f) {
-    f.Custom("regularFont", [](FontSet& set, const nlohmann::json& j, Platform::BindContext& ctx,
+    f.Custom("regularFont", [](FontSet& set, const Platform::ContentValue& j, Platform::BindContext& ctx,
                                const std::string& ptr) { set.regularFont = ReadFont(j, ctx, ptr); })
-        .Custom("boldFont", [](FontSet& set, const nlohmann::json& j, Platform::BindContext& ctx,
+        .Custom("boldFont", [](FontSet& set, const Platform::ContentValue& j, Platform::BindContext& ctx,
                                const std::string& ptr) { set.boldFont = ReadFont(j, ctx, ptr); });
 }
 

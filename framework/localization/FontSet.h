@@ -21,6 +21,8 @@ public:
 
     /// True when both fonts were opened.
     [[nodiscard]] bool IsComplete() const { return regularFont != nullptr && boldFont != nullptr; }
+    /// The bold font, or the regular one.
+    [[nodiscard]] const std::shared_ptr<Platform::Font>& Font(bool bold) const { return bold ? boldFont : regularFont; }
 
     static void Describe(Platform::Fields<FontSet>& f);
 };

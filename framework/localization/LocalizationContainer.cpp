@@ -4,6 +4,8 @@
 
 namespace Tovanel::Framework {
 
+// Both are moved into the table; clang-tidy 14 does not see the move through try_emplace's pack.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool LocalizationContainer::AddKey(std::string newKey, std::string newTranslation) {
     return translatedStrings_.try_emplace(std::move(newKey), std::move(newTranslation)).second;
 }

@@ -1,6 +1,5 @@
 #include "framework/localization/LocalizationManager.h"
 
-#include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
 
 #include "platform/services/Log.h"
@@ -16,18 +15,6 @@ namespace Tovanel::Framework {
 using Platform::Language;
 
 Event<> LocalizationManager::OnUpdateLocalization;
-
-namespace {
-
-// The game manager builds the one localization manager at its place in the start-up order.
-const bool kFactory = [] {
-    GameExtensions::Instance().localizationManager = [](GameManagerView&) -> std::shared_ptr<GameService> {
-        return std::make_shared<LocalizationManager>(FontManager::FromRegistry());
-    };
-    return true;
-}();
-
-} // namespace
 
 LocalizationManager::LocalizationManager(std::shared_ptr<const FontManager> fonts,
                                          CSVReader::ResourceTextSource resources)
@@ -47,6 +34,12 @@ LocalizationManager::LocalizationManager(std::shared_ptr<const FontManager> font
 LocalizationManager* LocalizationManager::Current() {
     GameManagerView* game = GameManagerView::Instance();
     return game != nullptr ? game->Service<LocalizationManager>() : nullptr;
+}
+
+std::shared_ptr<Platform::Font> LocalizationManager::CurrentFont(bool bold) {
+    const LocalizationManager* manager = Current();
+    if (manager == nullptr || !manager->currentFontSet) return nullptr;
+    return manager->currentFontSet->Font(bold);
 }
 
 void LocalizationManager::LoadLanguagePref() {

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] Platform::Language CurrentLanguage() const { return currentLanguage; }
     /// The font set of the current language (null without a font manager).
     [[nodiscard]] const std::shared_ptr<FontSet>& CurrentFontSet() const { return currentFontSet; }
+    /// The current language's bold or regular font; null without a manager, a font set or that font.
+    [[nodiscard]] static std::shared_ptr<Platform::Font> CurrentFont(bool bold);
     [[nodiscard]] const std::shared_ptr<const FontManager>& GetFontManager() const { return fontManager; }
 
     /// The text of `wantedKey` in the current language; a key missing there gives the first

@@ -7,13 +7,6 @@
 
 namespace Tovanel::Framework {
 
-namespace {
-const Platform::EnumRegistration<LocalizeMe::FontStyle> kFontStyleNames("LocalizeMe.FontStyle",
-                                                                        {{"REGULAR", LocalizeMe::FontStyle::REGULAR},
-                                                                         {"BOLD", LocalizeMe::FontStyle::BOLD}});
-const Platform::ComponentRegistration<LocalizeMe> kReg("LocalizeMe");
-} // namespace
-
 void LocalizeMe::Describe(Platform::Fields<LocalizeMe>& f) {
     f.Field("translationKey", &LocalizeMe::translationKey)
         .Field("toUpperCase", &LocalizeMe::toUpperCase)
@@ -90,10 +83,7 @@ void LocalizeMe::SetFont() {
 }
 
 std::shared_ptr<Platform::Font> LocalizeMe::ChosenFont() const {
-    if (!currentSet) {
-        return nullptr;
-    }
-    return fontStyle == FontStyle::BOLD ? currentSet->boldFont : currentSet->regularFont;
+    return currentSet ? currentSet->Font(fontStyle == FontStyle::BOLD) : nullptr;
 }
 
 } // namespace Tovanel::Framework

@@ -1,30 +1,15 @@
 #pragma once
 
-#include "framework/localization/LocalizeMe.h"
-
-#include "platform/engine/Handle.h"
-#include "platform/render/TextMesh.h"
-
-#include <string>
+#include "framework/localization/LocalizeTextTarget.h"
 
 namespace Tovanel::Framework {
 
 /// LocalizeMe for the world text (TextMesh) on the same scene object.
-class LocalizeTextMesh final : public LocalizeMe {
+class LocalizeTextMesh final : public LocalizeTextTarget<Platform::TextMesh> {
 public:
-    /// The text this component fills; empty when its object has none.
-    [[nodiscard]] Platform::TextMesh* MyText() const { return myText.Get(); }
-
-    void Awake() override;
+    LocalizeTextMesh() : LocalizeTextTarget("LocalizeTextMesh", "TextMesh") {}
 
     static void Describe(Platform::Fields<LocalizeTextMesh>& f);
-
-protected:
-    void SetText(const std::string& localizedText) override;
-    void SetFont() override;
-
-private:
-    Platform::Handle<Platform::TextMesh> myText;
 };
 
 } // namespace Tovanel::Framework

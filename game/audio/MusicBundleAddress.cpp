@@ -19,11 +19,11 @@ bool HasScheme(const std::string& address) { return address.find("://") != std::
 std::string ChooseMusicBundleAddress(const std::string& sceneAddress, Platform::ContentDatabase& content) {
     if (const char* env = std::getenv(kEnvironmentOverride); env && *env) return env;
     if (!sceneAddress.empty()) return sceneAddress;
-    const nlohmann::json& project = content.Project();
-    if (auto it = project.find(kProjectKey); it != project.end()) {
-        if (it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+    const Platform::ContentValue& project = content.Project();
+    if (const Platform::ContentValue* address = project.Find(kProjectKey)) {
+        if (address->IsString() && !address->AsString().empty()) return address->AsString();
         Platform::Log::Warning(std::string("project.json: /") + kProjectKey + ": an address text expected, got " +
-                               it->dump() + "; using the installed music");
+                               address->Dump() + "; using the installed music");
     }
     return kDefaultAddress;
 }

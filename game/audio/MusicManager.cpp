@@ -33,21 +33,6 @@ using Framework::ManagedAudio;
 
 namespace {
 
-// The game manager starts the music right after the particle manager.
-[[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().musicManager =
-        [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::ILevelMusic> {
-        Framework::PrefabManager* registry = Framework::PrefabManager::Instance();
-        if (!registry) {
-            Platform::Log::Error("MusicManager: no PrefabManager, so no base music and no level music");
-            return nullptr;
-        }
-        return std::make_shared<MusicManager>(registry->baseAudio, manager.GetTransform(),
-                                              GameMusicBundleSource(registry->assetBundleURL));
-    };
-    return true;
-}();
-
 bool IsFileAddress(const std::string& address) {
     constexpr std::string_view kScheme = "file://";
     if (address.size() < kScheme.size()) return false;

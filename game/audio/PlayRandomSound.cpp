@@ -11,10 +11,6 @@
 #include <algorithm>
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<PlayRandomSound> kReg("PlayRandomSound");
-} // namespace
-
 void PlayRandomSound::Describe(Platform::Fields<PlayRandomSound>& f) {
     f.Field("allSounds", &PlayRandomSound::allSounds)
         .Field("intervalMin", &PlayRandomSound::intervalMin)

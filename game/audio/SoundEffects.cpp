@@ -12,10 +12,6 @@
 #include "platform/engine/Transform.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<SoundEffects> kReg("SoundEffects");
-} // namespace
-
 void SoundEffects::Describe(Platform::Fields<SoundEffects>& f) {
     f.Field("pickUp", &SoundEffects::pickUp)
         .Field("goalReached", &SoundEffects::goalReached)

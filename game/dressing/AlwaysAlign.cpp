@@ -4,10 +4,6 @@
 #include "platform/engine/Transform.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<AlwaysAlign> kReg("AlwaysAlign");
-} // namespace
-
 void AlwaysAlign::Describe(Platform::Fields<AlwaysAlign>& f) { f.Field("keepRotationZ", &AlwaysAlign::keepRotationZ); }
 
 void AlwaysAlign::LateUpdate() {

@@ -1,25 +1,11 @@
 #include "game/dressing/AspectManager.h"
 
-#include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Screen.h"
 
 namespace Tovanel::ILVO {
-namespace {
-constexpr float kTargetWidthRatio = 9.0f;
-constexpr float kTargetHeightRatio = 16.0f;
-
-// The game manager builds the aspect manager as the last of its services.
-[[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().aspectManager =
-        [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::GameService> {
-        return std::make_shared<AspectManager>(manager.Model.targetResolution, kTargetWidthRatio, kTargetHeightRatio);
-    };
-    return true;
-}();
-} // namespace
 
 AspectManager::AspectManager(Platform::Vec2 targetResolution, float targetWidthRatio, float targetHeightRatio)
     : targetWidthRatio(targetWidthRatio), targetHeightRatio(targetHeightRatio), targetResolution(targetResolution) {}
@@ -33,6 +19,12 @@ AspectManager* CurrentAspectManager() {
     Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
     // The manager's aspect slot is filled only by this class's factory.
     return manager ? manager->Service<AspectManager>() : nullptr;
+}
+
+const AspectManager& CurrentAspectOrDefault() {
+    static const AspectManager fallback({1080.0f, 1920.0f}, 9.0f, 16.0f);
+    const AspectManager* current = CurrentAspectManager();
+    return current ? *current : fallback;
 }
 
 } // namespace Tovanel::ILVO

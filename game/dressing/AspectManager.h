@@ -33,5 +33,8 @@ private:
 
 /// The game manager's aspect manager, or null.
 [[nodiscard]] AspectManager* CurrentAspectManager();
+/// The game manager's aspect manager or, in scenes shown before the game manager exists (tests,
+/// tools), one for the game's own 1080 x 1920 at 9:16.
+[[nodiscard]] const AspectManager& CurrentAspectOrDefault();
 
 } // namespace Tovanel::ILVO

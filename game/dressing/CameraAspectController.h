@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "game/dressing/ScreenSizeFollower.h"
+
 #include "platform/render/Rect.h"
 
 namespace Tovanel::ILVO {
@@ -8,7 +9,7 @@ namespace Tovanel::ILVO {
 /// Letterboxes (bars above and below) or pillarboxes (bars left and right) the camera on its
 /// object to exactly 9:16. It sets the viewport when created and again whenever the window
 /// changes size. Content type "CameraAspectController"; no fields.
-class CameraAspectController final : public Platform::Component {
+class CameraAspectController final : public ScreenSizeFollower {
 public:
     /// Width over height the camera shows.
     static constexpr float kTargetAspect = 0.5625f;
@@ -17,13 +18,9 @@ public:
     [[nodiscard]] static Platform::Rect ViewportFor(int screenWidth, int screenHeight);
 
     void Awake() override;
-    void Update() override;
 
 private:
-    void Apply();
-
-    int appliedWidth = 0;
-    int appliedHeight = 0;
+    void Apply(int screenWidth, int screenHeight) override;
 };
 
 } // namespace Tovanel::ILVO

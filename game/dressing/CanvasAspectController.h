@@ -1,7 +1,8 @@
 #pragma once
 
+#include "game/dressing/ScreenSizeFollower.h"
+
 #include "platform/content/FieldReaders.h"
-#include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/AspectRatioFitter.h"
 
@@ -12,19 +13,15 @@ namespace Tovanel::ILVO {
 /// narrower screens it matches the width (the panel's width leads and becomes the reference
 /// width). It acts when created and again whenever the window changes size.
 /// Content type "CanvasAspectController"; field "scalingPanel" (optional).
-class CanvasAspectController final : public Platform::Component {
+class CanvasAspectController final : public ScreenSizeFollower {
 public:
     Platform::Handle<Platform::AspectRatioFitter> scalingPanel;
 
     static void Describe(Platform::Fields<CanvasAspectController>& f);
     void Awake() override;
-    void Update() override;
 
 private:
-    void Apply();
-
-    int appliedWidth = 0;
-    int appliedHeight = 0;
+    void Apply(int screenWidth, int screenHeight) override;
 };
 
 } // namespace Tovanel::ILVO

@@ -5,10 +5,6 @@
 #include "platform/engine/Quat.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<DampMover> kReg("DampMover");
-} // namespace
-
 void DampMover::Describe(Platform::Fields<DampMover>& f) {
     f.Field("objectToFollow", &DampMover::objectToFollow).Field("smoothTime", &DampMover::smoothTime);
 }

@@ -5,10 +5,6 @@
 #include "platform/services/Log.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<LineRendererAligner> kReg("LineRendererAligner");
-} // namespace
-
 void LineRendererAligner::Describe(Platform::Fields<LineRendererAligner>& f) {
     f.Field("lineObjects", &LineRendererAligner::lineObjects);
 }

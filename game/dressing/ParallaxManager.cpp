@@ -10,8 +10,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<ParallaxManager> kReg("ParallaxManager");
-
 constexpr float kMiddlegroundShare = 0.5f;
 } // namespace
 

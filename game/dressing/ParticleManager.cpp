@@ -3,7 +3,6 @@
 #include "game/dressing/ParticlePalette.h"
 #include "game/puzzle/LevelManager.h"
 
-#include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
 
@@ -23,13 +22,6 @@ using Platform::Vec2;
 using Platform::Vec3;
 
 namespace {
-// The game manager builds the one particle manager after the input manager.
-[[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().particleManager =
-        [](GameManagerView&) -> std::shared_ptr<Framework::GameService> { return std::make_shared<ParticleManager>(); };
-    return true;
-}();
-
 constexpr const char* kClassName = "ParticleManager";
 
 struct Pointer {

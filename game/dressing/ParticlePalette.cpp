@@ -4,10 +4,6 @@
 #include "platform/render/ParticleSystem.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<ParticlePalette> kReg("ParticlePalette");
-} // namespace
-
 void ParticlePalette::Describe(Platform::Fields<ParticlePalette>& f) {
     f.Field("goalColors", &ParticlePalette::goalColors)
         .Field("levelClearedColors", &ParticlePalette::levelClearedColors)

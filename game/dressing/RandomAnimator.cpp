@@ -6,10 +6,6 @@
 #include "platform/services/Log.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<RandomAnimator> kReg("RandomAnimator");
-} // namespace
-
 void RandomAnimator::Describe(Platform::Fields<RandomAnimator>& f) {
     f.Field("minWait", &RandomAnimator::minWait)
         .Field("maxWait", &RandomAnimator::maxWait)

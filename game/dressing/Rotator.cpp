@@ -6,12 +6,6 @@
 #include "platform/engine/Transform.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<Rotator> kReg("Rotator");
-const Platform::EnumRegistration<RotatorType> kTypeNames("RotatorType", {{"CONSTANT", RotatorType::CONSTANT},
-                                                                         {"RANDOM", RotatorType::RANDOM}});
-} // namespace
-
 void Rotator::Describe(Platform::Fields<Rotator>& f) {
     f.Field("myRotatorType", &Rotator::myRotatorType)
         .Field("rotationSpeed", &Rotator::rotationSpeed)

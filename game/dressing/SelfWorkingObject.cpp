@@ -6,10 +6,6 @@
 #include "platform/engine/Transform.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<SelfWorkingObject> kReg("SelfWorkingObject");
-} // namespace
-
 void SelfWorkingObject::Describe(Platform::Fields<SelfWorkingObject>& f) {
     f.Field("rotationSpeed", &SelfWorkingObject::rotationSpeed);
 }

@@ -9,13 +9,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<SpriteFader> kReg("SpriteFader");
-const Platform::EnumRegistration<SpriteFader::FadeState>
-    kStateNames("FadeState", {{"NONE", SpriteFader::FadeState::NONE},
-                              {"FADING", SpriteFader::FadeState::FADING},
-                              {"FINISHED_FADING", SpriteFader::FadeState::FINISHED_FADING},
-                              {"APPEARING", SpriteFader::FadeState::APPEARING},
-                              {"FINISHED_APPEARING", SpriteFader::FadeState::FINISHED_APPEARING}});
 constexpr float kAppearFrom = 0.5f;
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "game/dressing/ScreenSizeFollower.h"
+
 #include "platform/engine/Vec3.h"
 
 namespace Tovanel::ILVO {
@@ -9,18 +10,15 @@ namespace Tovanel::ILVO {
 /// 9:16 width still fits the width of a camera that fills the whole screen. It acts when created
 /// and again whenever the window changes size (back to the authored scale on a screen that is no
 /// longer narrower). Content type "TransformAspectController"; no fields.
-class TransformAspectController final : public Platform::Component {
+class TransformAspectController final : public ScreenSizeFollower {
 public:
     void Awake() override;
-    void Update() override;
 
 private:
-    void Apply();
+    void Apply(int screenWidth, int screenHeight) override;
 
     Platform::Vec3 authoredScale = Platform::Vec3::One();
     bool shrunk = false;
-    int appliedWidth = 0;
-    int appliedHeight = 0;
 };
 
 } // namespace Tovanel::ILVO

@@ -14,8 +14,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<HintManager> kReg("HintManager");
-
 using Framework::GameState;
 
 GameState CurrentState() {

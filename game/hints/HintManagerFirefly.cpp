@@ -6,7 +6,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<HintManagerFirefly> kReg("HintManagerFirefly");
 using Framework::GameState;
 } // namespace
 

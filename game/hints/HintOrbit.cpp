@@ -7,10 +7,6 @@
 #include <cmath>
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<HintOrbit> kReg("HintOrbit");
-} // namespace
-
 void HintOrbit::Describe(Platform::Fields<HintOrbit>& f) {
     f.Field("minDegreesPerSecond", &HintOrbit::minDegreesPerSecond)
         .Field("maxDegreesPerSecond", &HintOrbit::maxDegreesPerSecond);

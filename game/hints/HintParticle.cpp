@@ -8,10 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-const Platform::ComponentRegistration<HintParticle> kReg("HintParticle");
-} // namespace
-
 void HintParticle::Describe(Platform::Fields<HintParticle>& f) {
     f.Field("hintMoveSpeed", &HintParticle::hintMoveSpeed)
         .Field("hintDieTime", &HintParticle::hintDieTime)

@@ -6,14 +6,6 @@
 #include "platform/engine/GameObject.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<HintPointer> kReg("HintPointer");
-const Platform::EnumRegistration<HintPointer::HintingMode> kModes("HintPointer.HintingMode",
-                                                                  {{"MIXED", HintPointer::HintingMode::MIXED},
-                                                                   {"PRIORITY", HintPointer::HintingMode::PRIORITY},
-                                                                   {"LAST", HintPointer::HintingMode::LAST}});
-} // namespace
-
 Framework::Event<const void*, const HintPointer::NewHintArgs&> HintPointer::OnNewHint;
 
 HintHandle MakeHintHandle(IHint* hint) {

@@ -4,7 +4,6 @@
 #include "game/puzzle/QuestObjectView.h"
 
 #include "framework/core/ClassExtensions.h"
-#include "framework/core/GameExtensions.h"
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
@@ -30,13 +29,6 @@ Framework::Event<const void*, const InputManager::SwipeArgs&> InputManager::OnSw
 Framework::Event<Vec2> InputManager::OnParallax;
 
 namespace {
-// The game manager builds the one input manager at its place in the start-up order.
-const bool kFactory = [] {
-    Framework::GameExtensions::Instance().inputManager =
-        [](GameManagerView&) -> std::shared_ptr<Framework::GameService> { return std::make_shared<InputManager>(); };
-    return true;
-}();
-
 constexpr float kTiltScale = 20.0f;
 constexpr float kMouseTiltMinSqr = 0.1f;
 constexpr float kReferenceHeight = 1920.0f;

@@ -3,10 +3,6 @@
 #include "platform/content/Registration.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::AssetRegistration<AllLevelsObject> kReg("AllLevelsObject");
-} // namespace
-
 void AllLevelsObject::Describe(Platform::Fields<AllLevelsObject>& f) {
     f.Field("tutorial", &AllLevelsObject::tutorial).Field("allLevels", &AllLevelsObject::allLevels);
 }

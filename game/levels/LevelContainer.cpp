@@ -3,10 +3,6 @@
 #include "platform/content/Registration.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::AssetRegistration<LevelContainer> kReg("LevelContainer");
-} // namespace
-
 void LevelContainer::Describe(Platform::Fields<LevelContainer>& f) {
     f.SceneName("sceneName", &LevelContainer::sceneName)
         .Field("cardPreview", &LevelContainer::cardPreview)

@@ -6,10 +6,6 @@
 #include "platform/services/Log.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<SearchForLevelContainer> kReg("SearchForLevelContainer");
-} // namespace
-
 void SearchForLevelContainer::Awake() {
     Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
     if (!manager) {

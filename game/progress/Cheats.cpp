@@ -12,8 +12,6 @@
 namespace Tovanel::ILVO {
 namespace {
 
-const Platform::ComponentRegistration<Cheats> kReg("Cheats");
-
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace

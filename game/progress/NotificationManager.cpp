@@ -1,6 +1,5 @@
 #include "game/progress/NotificationManager.h"
 
-#include "framework/core/GameExtensions.h"
 #include "framework/localization/LocalizationManager.h"
 
 #include "platform/services/DesktopNotificationService.h"
@@ -11,12 +10,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-
-// The game manager asks for the reminder last, when the translations are loaded.
-[[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().requestNotification = [] { NotificationManager::RequestNotification(); };
-    return true;
-}();
 
 constexpr const char* kSmallIcon = "icon_0";
 constexpr const char* kLargeIcon = "icon_1";
@@ -38,7 +31,7 @@ std::chrono::system_clock::time_point Now() {
 }
 
 std::string Translate(int number) {
-    const std::string key = std::string(NotificationManager::pushTranslationHandle) + std::to_string(number);
+    std::string key = std::string(NotificationManager::pushTranslationHandle) + std::to_string(number);
     if (const Framework::LocalizationManager* localization = Framework::LocalizationManager::Current())
         return localization->GetTranslation(key);
     Platform::Log::Warning("The reminder text " + key + " is not translated: there is no localization manager");

@@ -14,16 +14,6 @@
 #include <system_error>
 
 namespace Tovanel::ILVO {
-namespace {
-
-// The game manager creates the save manager first at start-up and loads the file at once.
-[[maybe_unused]] const bool kFactoryRegistered = [] {
-    Framework::GameExtensions::Instance().saveLoadManager = [](Framework::GameManagerView&) {
-        return std::make_shared<SaveLoadManager>();
-    };
-    return true;
-}();
-} // namespace
 
 std::filesystem::path SaveLoadManager::FilePath() { return Platform::Services().Data().FilePath(kFileName); }
 

@@ -17,13 +17,6 @@ namespace Tovanel::ILVO {
 using Platform::Vec3;
 
 namespace {
-const Platform::EnumRegistration<ExternalObjectListener::Type>
-    kTypeNames("ExternalObjectListener.Type", {{"OBJECT_WIN", ExternalObjectListener::Type::OBJECT_WIN},
-                                               {"GROUP_WIN", ExternalObjectListener::Type::GROUP_WIN},
-                                               {"LEVEL_WIN", ExternalObjectListener::Type::LEVEL_WIN},
-                                               {"OBJECT_CHANGE", ExternalObjectListener::Type::OBJECT_CHANGE}});
-const Platform::ComponentRegistration<ExternalObjectListener> kRegistration("ExternalObjectListener");
-
 template <class T>
 bool HasEmpty(const std::vector<Platform::Handle<T>>& list) {
     return list.empty() || std::any_of(list.begin(), list.end(), [](const auto& h) { return !h; });
@@ -128,7 +121,7 @@ void ExternalObjectListener::OnObjectGoal() {
     if (isAwakeningObjects && !awakeObj.empty()) AwakeObjects(awakeObj, true);
     if (isSleepingObjects && !sleepObj.empty()) AwakeObjects(sleepObj, false);
     if (isShiftingObject && objectToShift) {
-        shiftingCoroutine = StartRoutine(useLocalPositions ? DoShiftLocal() : DoShift());
+        shiftingCoroutine = StartRoutine(DoShift(useLocalPositions));
         PuzzleMotion::Track(shiftingCoroutine);
     }
     if (isColorChange) {
@@ -153,34 +146,24 @@ void ExternalObjectListener::AwakeObjects(const std::vector<Platform::Handle<Que
     }
 }
 
-Platform::Routine ExternalObjectListener::DoShift() {
+Platform::Routine ExternalObjectListener::DoShift(bool local) {
     float t = 0.0f;
     while (true) {
         if (!objectToShift) co_return;
-        const Vec3 end = LevelToWorld(endPos);
-        const Vec3 start = LevelToWorld(startPos);
-        if (SamePosition(objectToShift->Position(), end)) {
+        const Vec3 end = local ? endPos : LevelToWorld(endPos);
+        const Vec3 start = local ? startPos : LevelToWorld(startPos);
+        if (SamePosition(local ? objectToShift->LocalPosition() : objectToShift->Position(), end)) {
             shiftingCoroutine = {};
             co_await Platform::NextFrame{};
             co_return;
         }
         t += shiftingSpeed * GetEngine().GetTime().DeltaSeconds();
-        objectToShift->SetPosition(t >= 1.0f ? end : Vec3::LerpUnclamped(start, end, t));
-        co_await Platform::EndOfFrame{};
-    }
-}
-
-Platform::Routine ExternalObjectListener::DoShiftLocal() {
-    float t = 0.0f;
-    while (true) {
-        if (!objectToShift) co_return;
-        if (SamePosition(objectToShift->LocalPosition(), endPos)) {
-            shiftingCoroutine = {};
-            co_await Platform::NextFrame{};
-            co_return;
+        const Vec3 next = t >= 1.0f ? end : Vec3::LerpUnclamped(start, end, t);
+        if (local) {
+            objectToShift->SetLocalPosition(next);
+        } else {
+            objectToShift->SetPosition(next);
         }
-        t += shiftingSpeed * GetEngine().GetTime().DeltaSeconds();
-        objectToShift->SetLocalPosition(t >= 1.0f ? endPos : Vec3::LerpUnclamped(startPos, endPos, t));
         co_await Platform::EndOfFrame{};
     }
 }

@@ -76,8 +76,9 @@ public:
 private:
     void ActivateObjects(const std::vector<Platform::Handle<Platform::GameObject>>& objects, bool doActivate);
     void AwakeObjects(const std::vector<Platform::Handle<QuestObjectView>>& pieces, bool doAwake);
-    [[nodiscard]] Platform::Routine DoShift();
-    [[nodiscard]] Platform::Routine DoShiftLocal();
+    /// Glides objectToShift from startPos to endPos, read as local positions or as positions in
+    /// the level.
+    [[nodiscard]] Platform::Routine DoShift(bool local);
     [[nodiscard]] Platform::Routine ColorTint(std::vector<Platform::Rgba> startColors);
     void Unsubscribe();
     /// Logs a flag set without the objects it needs (once per field).

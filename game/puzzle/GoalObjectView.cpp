@@ -10,7 +10,6 @@
 namespace Tovanel::ILVO {
 
 namespace {
-const Platform::ComponentRegistration<GoalObjectView> kRegistration("GoalObjectView");
 }
 
 void GoalObjectView::Awake() { GetGameObject().SetLayer(kGoalObjectLayer); }

@@ -15,14 +15,6 @@ namespace Tovanel::ILVO {
 Framework::Event<> LevelManager::OnLevelCleared;
 Framework::Event<const void*, const Framework::EventArgs<int, bool>&> LevelManager::OnGroupGoalChanged;
 
-namespace {
-// The game manager makes one registry per level through this factory.
-const bool kFactory = [] {
-    Framework::GameExtensions::Instance().levelManager = [] { return std::make_unique<LevelManager>(); };
-    return true;
-}();
-} // namespace
-
 void LevelManager::RegisterWinCondition(IQuestObject* newCondition) {
     if (!newCondition) return;
     const bool known = std::any_of(winConditions.begin(), winConditions.end(),

@@ -17,17 +17,6 @@ Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObje
 Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObjectView::OnQuestLineDragged;
 Framework::Event<const void*, const QuestObjectView::AwakeArgs&> QuestObjectView::OnActiveInactive;
 
-namespace {
-const Platform::EnumRegistration<QuestObjectView::Type>
-    kTypeNames("QuestObjectView.Type", {{"ROTATION", QuestObjectView::Type::ROTATION},
-                                        {"DRAG_N_DROP", QuestObjectView::Type::DRAG_N_DROP},
-                                        {"DRAG_ON_LINE", QuestObjectView::Type::DRAG_ON_LINE},
-                                        {"MEETING", QuestObjectView::Type::MEETING},
-                                        {"CARD_DROP", QuestObjectView::Type::CARD_DROP},
-                                        {"BUTTON", QuestObjectView::Type::BUTTON}});
-const Platform::ComponentRegistration<QuestObjectView> kRegistration("QuestObjectView");
-} // namespace
-
 void QuestObjectView::Describe(Platform::Fields<QuestObjectView>& f) {
     f.Field("lockOnGoal", &QuestObjectView::lockOnGoal)
         .Field("_isInteractive", &QuestObjectView::_isInteractive)

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace Tovanel::ILVO {
 
@@ -131,7 +130,7 @@ float QuestRotator::AngleToGoal(const Quat& rotation, float goalRotation) {
     const double cz = static_cast<double>(goal.w) * rotation.z - static_cast<double>(goal.x) * rotation.y +
                       static_cast<double>(goal.y) * rotation.x - static_cast<double>(goal.z) * rotation.w;
     const double sine = std::sqrt(cx * cx + cy * cy + cz * cz);
-    return static_cast<float>(2.0 * std::atan2(sine, std::fabs(dot)) * (180.0 / std::numbers::pi));
+    return static_cast<float>(Platform::MathF::Degrees(2.0 * std::atan2(sine, std::fabs(dot))));
 }
 
 std::pair<bool, int> QuestRotator::CheckForGoal(bool isWinCondidtion,

@@ -11,10 +11,6 @@
 #include "platform/ui/Button.h"
 
 namespace Tovanel::ILVO::UI {
-namespace {
-const Platform::ComponentRegistration<CardButtonUI> kReg("CardButtonUI");
-} // namespace
-
 void CardButtonUI::Describe(Platform::Fields<CardButtonUI>& f) {
     f.Field("lockedImage", &CardButtonUI::lockedImage).Method("ButtonStartLevel", &CardButtonUI::ButtonStartLevel);
 }

@@ -15,10 +15,6 @@
 #include "platform/services/Log.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<CardCollectionDragIn> kReg("CardCollectionDragIn");
-} // namespace
-
 void CardCollectionDragIn::Awake() { instaPos = GetTransform().Position(); }
 
 Platform::Vec3 CardCollectionDragIn::WinPosition() const { return GetTransform().Position(); }

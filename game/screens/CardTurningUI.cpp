@@ -14,8 +14,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<CardTurningUI> kReg("CardTurningUI");
-
 using Framework::GameState;
 
 // The card is at a side when its angles are that side's within this distance.
@@ -163,13 +161,12 @@ void CardTurningUI::SetArtistNames() {
     auto* manager = Framework::GameManagerView::Instance();
     const LevelContainer* level = manager ? LevelContainer::From(manager->CurrentLevel()) : nullptr;
     const std::string artist = level ? level->artistName : std::string();
-    auto* localization = Framework::LocalizationManager::Current();
-    const auto& fonts = localization ? localization->CurrentFontSet() : nullptr;
+    const auto bold = Framework::LocalizationManager::CurrentFont(true);
     for (auto& name : artistNames) {
         Platform::Text* text = name.Get();
         if (!text) continue;
         // A name is no translation, so no localised text gives it a face: the current set's does.
-        if (fonts && fonts->boldFont) text->SetFont(fonts->boldFont);
+        if (bold) text->SetFont(bold);
         text->SetText(artist);
     }
     for (auto& plate : artistPlates) {

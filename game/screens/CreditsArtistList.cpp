@@ -12,10 +12,6 @@
 #include <algorithm>
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<CreditsArtistList> kReg("CreditsArtistList");
-} // namespace
-
 void CreditsArtistList::Describe(Platform::Fields<CreditsArtistList>&) {}
 
 std::vector<std::string> CreditsArtistList::ArtistsInPlayOrder() {

@@ -5,8 +5,6 @@
 #include <cstddef>
 
 namespace {
-const Platform::ComponentRegistration<Debugger> kReg("Debugger");
-
 // Characters, not bytes: a mirror of Cyrillic or Japanese lines starts over as late as a latin one.
 std::size_t CharacterCount(const std::string& text) {
     std::size_t count = 0;

@@ -5,10 +5,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 
-namespace {
-const Platform::ComponentRegistration<DebuggerToggle> kReg("DebuggerToggle");
-} // namespace
-
 void DebuggerToggle::Describe(Platform::Fields<DebuggerToggle>& f) { f.Field("debugger", &DebuggerToggle::debugger); }
 
 void DebuggerToggle::Toggle() {

@@ -7,10 +7,6 @@
 #include "platform/services/PlatformServices.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<EndOfGameScreen> kReg("EndOfGameScreen");
-} // namespace
-
 void EndOfGameScreen::Describe(Platform::Fields<EndOfGameScreen>& f) {
     f.Base<UIScreen>()
         .Method("ButtonNewsletter", &EndOfGameScreen::ButtonNewsletter)
@@ -33,17 +29,15 @@ bool EndOfGameScreen::ButtonBack() {
 }
 
 void EndOfGameScreen::OpenLink(const std::string& name) {
-    const nlohmann::json& project = GetEngine().Service<Platform::ContentDatabase>().Project();
-    const auto links = project.find(kLinksSetting);
-    const bool found =
-        links != project.end() && links->is_object() && links->contains(name) && (*links)[name].is_string();
-    if (!found) {
+    const Platform::ContentValue& project = GetEngine().Service<Platform::ContentDatabase>().Project();
+    const Platform::ContentValue& address = project[kLinksSetting][name];
+    if (!address.IsString()) {
         Platform::Log::Warning(std::string("project.json: /") + kLinksSetting + "/" + name +
                                ": no address set; the link opens nothing");
         return;
     }
     // The opener refuses, with a warning, anything but an http or https address.
-    (void)Platform::Services().Web().Open((*links)[name].get<std::string>());
+    (void)Platform::Services().Web().Open(address.AsString());
 }
 
 } // namespace Tovanel::ILVO

@@ -4,8 +4,6 @@
 #include "platform/engine/Engine.h"
 
 namespace {
-const Platform::ComponentRegistration<ImageFader> kReg("ImageFader");
-
 Platform::Rgba Lerp(const Platform::Rgba& a, const Platform::Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }

@@ -9,10 +9,6 @@
 #include <string>
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<LevelClearedScreen> kReg("LevelClearedScreen");
-} // namespace
-
 void LevelClearedScreen::Describe(Platform::Fields<LevelClearedScreen>& f) {
     f.Base<Framework::UIScreen>()
         .Field("levelNumberText", &LevelClearedScreen::levelNumberText)
@@ -27,10 +23,10 @@ void LevelClearedScreen::OnEnable() {
     const auto& last = manager ? manager->LastLevel() : nullptr;
     const std::string number = std::to_string(last ? last->LevelIndex() : 0);
     auto* localization = Framework::LocalizationManager::Current();
-    const auto& fonts = localization ? localization->CurrentFontSet() : nullptr;
+    const auto bold = Framework::LocalizationManager::CurrentFont(true);
     // The number is drawn in the title face too (the screen's texts carry no font of their own).
     for (auto* text : {levelNumberText.Get(), levelNameText.Get()}) {
-        if (text && fonts && fonts->boldFont) text->SetFont(fonts->boldFont);
+        if (text && bold) text->SetFont(bold);
     }
     if (Platform::Text* text = levelNumberText.Get()) text->SetText(number);
     if (Platform::Text* text = levelNameText.Get()) {

@@ -17,8 +17,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<LevelScreen> kReg("LevelScreen");
-
 using Framework::GameManagerView;
 using Framework::GameState;
 using Framework::ILevel;
@@ -202,8 +200,7 @@ void LevelScreen::DisplayCards() {
     if (Platform::UiImage* image = nextCardImage.Get()) image->SetSprite(CardPicture(nextCard));
     if (Platform::Text* name = currentCardName.Get()) {
         if (LocalizationManager* loc = LocalizationManager::Current()) {
-            if (loc->CurrentFontSet() && loc->CurrentFontSet()->boldFont)
-                name->SetFont(loc->CurrentFontSet()->boldFont);
+            if (auto bold = LocalizationManager::CurrentFont(true)) name->SetFont(std::move(bold));
             name->SetText(
                 loc->GetTranslation(PrefabManager::LevelNameLoc() + std::to_string(currentCard->LevelIndex())));
         }

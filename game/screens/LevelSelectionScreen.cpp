@@ -16,10 +16,6 @@
 #include <string>
 
 namespace Tovanel::ILVO::UI {
-namespace {
-const Platform::ComponentRegistration<LevelSelectionScreen> kReg("LevelSelectionScreen");
-} // namespace
-
 void LevelSelectionScreen::Describe(Platform::Fields<LevelSelectionScreen>& f) {
     f.Base<UIScreen>()
         .Field("cardButtonPrefab", &LevelSelectionScreen::cardButtonPrefab)

@@ -6,10 +6,6 @@
 #include "platform/services/Log.h"
 
 namespace Tovanel::ILVO {
-namespace {
-const Platform::ComponentRegistration<LoadingScreen> kReg("LoadingScreen");
-} // namespace
-
 void LoadingScreen::Awake() {
     myAnimator = Platform::Handle<Platform::Animator>(GetComponent<Platform::Animator>());
     if (!myAnimator)
@@ -17,6 +13,18 @@ void LoadingScreen::Awake() {
     ShowLoadingScreen(false);
     Framework::GameManagerView::OnStartLoading.Add<&LoadingScreen::ShowLoadingScreen>(this);
     subscribed = true;
+}
+
+void LoadingScreen::LateUpdate() {
+    // After every Update, so that the animator has applied this frame's pose.
+    Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
+    Platform::Animator* animator = myAnimator.Get();
+    if (manager) manager->ReportLoadingCover(animator && animator->IsInState(kShownState));
+}
+
+void LoadingScreen::OnDisable() {
+    if (Framework::GameManagerView* manager = Framework::GameManagerView::Instance())
+        manager->ReportLoadingCover(false);
 }
 
 void LoadingScreen::OnDestroy() {

@@ -18,8 +18,6 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<MainMenuScreen> kReg("MainMenuScreen");
-
 Framework::GameManagerView* Manager() { return Framework::GameManagerView::Instance(); }
 
 // The platform's general decimal form: the shortest text that reads back as the same float.
@@ -32,6 +30,35 @@ void SetMixer(Platform::AudioMixer* mixer, const std::string& parameter, float v
 std::string MixerText(const Platform::AudioMixer* mixer, const std::string& parameter) {
     auto value = mixer ? mixer->GetFloat(parameter) : std::nullopt;
     return value ? FloatText(*value) : std::string("none");
+}
+
+// One volume the settings panel controls: where it is kept, the mixer parameter it sets and its
+// name in the log.
+struct VolumeChannel {
+    const std::string& preferenceKey;
+    const char* mixerParameter;
+    float defaultVolume;
+    const char* logName;
+};
+const VolumeChannel kMusicChannel{MainMenuScreen::mVolumePrefString, "MusicVolume", MainMenuScreen::kDefaultMusicVolume,
+                                  "music"};
+const VolumeChannel kVocalsChannel{MainMenuScreen::vVolumePrefString, "VocalsVolume",
+                                   MainMenuScreen::kDefaultVocalsVolume, "vocals"};
+
+void LoadVolume(const VolumeChannel& channel, Platform::Slider* slider, Platform::AudioMixer* mixer) {
+    const float volume = Platform::Services().Preferences().GetFloat(channel.preferenceKey, channel.defaultVolume);
+    if (slider) slider->SetValueWithoutNotify(volume);
+    SetMixer(mixer, channel.mixerParameter, volume);
+    Platform::Log::Info(std::string("Load ") + channel.logName + " volume to: " + FloatText(volume) +
+                        " Value now: " + MixerText(mixer, channel.mixerParameter));
+}
+
+void ApplySlider(const VolumeChannel& channel, const Platform::Slider* slider, Platform::AudioMixer* mixer) {
+    if (!slider) return;
+    const float volume = slider->Value();
+    SetMixer(mixer, channel.mixerParameter, volume);
+    Platform::Log::Info(std::string("Set ") + channel.logName + " volume to: " + FloatText(volume));
+    Platform::Services().Preferences().SetFloat(channel.preferenceKey, volume);
 }
 } // namespace
 
@@ -107,18 +134,8 @@ void MainMenuScreen::SetupLanguageDropdown() {
 }
 
 void MainMenuScreen::LoadVolumes() {
-    Platform::PreferenceStore& prefs = Platform::Services().Preferences();
-    Platform::AudioMixer* mixer = audioMixer.get();
-
-    const float m = prefs.GetFloat(mVolumePrefString, kDefaultMusicVolume);
-    if (Platform::Slider* slider = musicSlider.Get()) slider->SetValueWithoutNotify(m);
-    SetMixer(mixer, "MusicVolume", m);
-    Platform::Log::Info("Load music volume to: " + FloatText(m) + " Value now: " + MixerText(mixer, "MusicVolume"));
-
-    const float v = prefs.GetFloat(vVolumePrefString, kDefaultVocalsVolume);
-    if (Platform::Slider* slider = vocalsSlider.Get()) slider->SetValueWithoutNotify(v);
-    SetMixer(mixer, "VocalsVolume", v);
-    Platform::Log::Info("Load vocals volume to: " + FloatText(v) + " Value now: " + MixerText(mixer, "VocalsVolume"));
+    LoadVolume(kMusicChannel, musicSlider.Get(), audioMixer.get());
+    LoadVolume(kVocalsChannel, vocalsSlider.Get(), audioMixer.get());
 }
 
 // --- buttons ------------------------------------------------------------------------------------
@@ -165,23 +182,9 @@ void MainMenuScreen::DropdownValueChanged() {
     localization->ChangeLanguage(languages[static_cast<std::size_t>(index)]);
 }
 
-void MainMenuScreen::SliderMusicVolume() {
-    const Platform::Slider* slider = musicSlider.Get();
-    if (!slider) return;
-    const float x = slider->Value();
-    SetMixer(audioMixer.get(), "MusicVolume", x);
-    Platform::Log::Info("Set music volume to: " + FloatText(x));
-    Platform::Services().Preferences().SetFloat(mVolumePrefString, x);
-}
+void MainMenuScreen::SliderMusicVolume() { ApplySlider(kMusicChannel, musicSlider.Get(), audioMixer.get()); }
 
-void MainMenuScreen::SliderVocalsVolume() {
-    const Platform::Slider* slider = vocalsSlider.Get();
-    if (!slider) return;
-    const float x = slider->Value();
-    SetMixer(audioMixer.get(), "VocalsVolume", x);
-    Platform::Log::Info("Set vocals volume to: " + FloatText(x));
-    Platform::Services().Preferences().SetFloat(vVolumePrefString, x);
-}
+void MainMenuScreen::SliderVocalsVolume() { ApplySlider(kVocalsChannel, vocalsSlider.Get(), audioMixer.get()); }
 
 bool MainMenuScreen::ButtonBack() {
     if (Platform::Dropdown* dropdown = languageDropdown.Get(); dropdown && dropdown->IsExpanded()) {

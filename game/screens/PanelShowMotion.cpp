@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-const Platform::ComponentRegistration<PanelShowMotion> kReg("PanelShowMotion");
-} // namespace
-
 void PanelShowMotion::Describe(Platform::Fields<PanelShowMotion>& f) {
     f.Field("sheet", &PanelShowMotion::sheet)
         .Field("dim", &PanelShowMotion::dim)

@@ -2,10 +2,6 @@
 
 #include "platform/content/Registration.h"
 
-namespace {
-const Platform::ComponentRegistration<PointerDownButton> kReg("PointerDownButton");
-} // namespace
-
 void PointerDownButton::Describe(Platform::Fields<PointerDownButton>& f) {
     f.Base<Platform::Button>().Field("onDown", &PointerDownButton::onDownHandlers_);
 }

@@ -10,12 +10,6 @@
 #include <algorithm>
 
 namespace {
-const Platform::ComponentRegistration<ShowTutorial> kReg("ShowTutorial");
-const Platform::EnumRegistration<ShowTutorial::ShowInState> kStates("ShowTutorial.ShowInState",
-                                                                    {{"ALL", ShowTutorial::ShowInState::ALL},
-                                                                     {"STORY", ShowTutorial::ShowInState::STORY},
-                                                                     {"GAME", ShowTutorial::ShowInState::GAME}});
-
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 } // namespace

@@ -3,10 +3,6 @@
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 
-namespace {
-const Platform::ComponentRegistration<SplashScreen> kReg("SplashScreen");
-} // namespace
-
 void SplashScreen::Describe(Platform::Fields<SplashScreen>& f) {
     f.Field("warningText", &SplashScreen::warningText).Field("fontSet", &SplashScreen::fontSet);
 }

@@ -13,18 +13,11 @@
 
 namespace Tovanel::ILVO {
 namespace {
-const Platform::ComponentRegistration<StoryScreen> kReg("StoryScreen");
-
 std::string Translation(const std::string& key) {
     auto* localization = Framework::LocalizationManager::Current();
     return localization ? localization->GetTranslation(key) : key;
 }
 
-std::shared_ptr<Platform::Font> CurrentFont(bool bold) {
-    auto* localization = Framework::LocalizationManager::Current();
-    if (!localization || !localization->CurrentFontSet()) return nullptr;
-    return bold ? localization->CurrentFontSet()->boldFont : localization->CurrentFontSet()->regularFont;
-}
 } // namespace
 
 void StoryScreen::Describe(Platform::Fields<StoryScreen>& f) {
@@ -69,7 +62,7 @@ void StoryScreen::OnEnable() {
     const std::string number = std::to_string(index);
     // The number is drawn in the title face too, so that it follows a change of language's fonts.
     for (auto* text : {levelNumberText.Get(), levelNameText.Get()}) {
-        if (auto bold = CurrentFont(true); text && bold) text->SetFont(std::move(bold));
+        if (auto bold = Framework::LocalizationManager::CurrentFont(true); text && bold) text->SetFont(std::move(bold));
     }
     if (Platform::Text* text = levelNumberText.Get()) text->SetText(number);
     if (Platform::Text* text = levelNameText.Get()) {
@@ -160,8 +153,8 @@ void StoryScreen::InstantiateNextText() {
             effect->Stop();
         }
     }
-    textFieldObjs.emplace_back(lineTransform, splitLevelTexts[textFieldObjs.size()], CurrentFont(false),
-                               textMaterialPrefab, timeToFadeIn);
+    textFieldObjs.emplace_back(lineTransform, splitLevelTexts[textFieldObjs.size()],
+                               Framework::LocalizationManager::CurrentFont(false), textMaterialPrefab, timeToFadeIn);
 }
 
 void StoryScreen::ClearTextContainers() {

@@ -6,8 +6,6 @@
 #include "platform/services/Log.h"
 
 namespace {
-const Platform::ComponentRegistration<TutorialUI> kReg("TutorialUI");
-
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 using Tovanel::Framework::LocalizationManager;
@@ -15,9 +13,7 @@ using Tovanel::Framework::LocalizationManager;
 /// The translation with the bold font of the current language, as every tutorial text is drawn.
 void SetBoldText(Platform::Text* text, const std::string& translation) {
     if (!text) return;
-    if (LocalizationManager* loc = LocalizationManager::Current(); loc && loc->CurrentFontSet()) {
-        if (const auto& bold = loc->CurrentFontSet()->boldFont) text->SetFont(bold);
-    }
+    if (auto bold = LocalizationManager::CurrentFont(true)) text->SetFont(std::move(bold));
     text->SetText(translation);
 }
 

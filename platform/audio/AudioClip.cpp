@@ -226,10 +226,7 @@ std::shared_ptr<AudioClip> AudioClip::FromBundle(const AssetBundle& bundle, std:
     return FromBytes(std::move(*bytes), std::string(name), bundle.GetSourceName() + ":" + *entry, error);
 }
 
-namespace {
-
-const AssetLoaderRegistration<AudioClip> kClipLoader([](ContentDatabase& db, const std::string& path,
-                                                        std::string& error) -> std::shared_ptr<AudioClip> {
+std::shared_ptr<AudioClip> AudioClip::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     std::optional<std::filesystem::path> full = db.Resolve(path, error);
     if (!full) return nullptr;
     std::string readError;
@@ -239,7 +236,6 @@ const AssetLoaderRegistration<AudioClip> kClipLoader([](ContentDatabase& db, con
         return nullptr;
     }
     return AudioClip::FromBytes(std::move(*bytes), std::filesystem::path(path).stem().string(), path, error);
-});
+}
 
-} // namespace
 } // namespace Platform

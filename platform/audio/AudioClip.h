@@ -9,6 +9,7 @@
 namespace Platform {
 
 class AssetBundle;
+class ContentDatabase;
 
 /// How a clip's bytes are encoded.
 enum class AudioEncoding { Wav, OggVorbis };
@@ -30,6 +31,10 @@ public:
     /// null with `error` when the bundle has no such asset or it is not audio.
     [[nodiscard]] static std::shared_ptr<AudioClip> FromBundle(const AssetBundle& bundle, std::string_view name,
                                                                std::string& error);
+    /// The clip at a content path, named after the file without its extension; null with `error`
+    /// when the file is missing or not audio. The content database's loader of clips.
+    [[nodiscard]] static std::shared_ptr<AudioClip> Load(ContentDatabase& db, const std::string& path,
+                                                         std::string& error);
 
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;

@@ -1,7 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
-#include "platform/content/BindContext.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
 #include "platform/services/Log.h"
 
@@ -33,128 +33,95 @@ float AudioMixerGroup::ChainGain() const {
 
 namespace {
 
-// Checks that every member of an entry is one of the known names.
-void CheckMembers(const nlohmann::json& entry, std::initializer_list<const char*> known, const std::string& file,
-                  const std::string& pointer, ContentReport& report) {
-    for (auto it = entry.begin(); it != entry.end(); ++it) {
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
-            report.Add(file, pointer + "/" + it.key(), "unknown field \"" + it.key() + "\"");
-        }
-    }
-}
+struct GroupRecord {
+    std::string name;
+    std::optional<std::string> parent;
+    float volumeDb = 0.0f;
 
-// A required non-empty string member; nullopt after reporting.
-std::optional<std::string> RequiredName(const nlohmann::json& entry, const char* key, const std::string& file,
-                                        const std::string& pointer, ContentReport& report) {
-    auto it = entry.find(key);
-    if (it == entry.end()) {
-        report.Add(file, pointer, std::string("missing \"") + key + "\"");
-        return std::nullopt;
+    static void Describe(Fields<GroupRecord>& f) {
+        f.Required("name", &GroupRecord::name, NonEmpty<std::string>("a non-empty name"))
+            .Field("parent", &GroupRecord::parent)
+            .Field("volumeDb", &GroupRecord::volumeDb);
     }
-    if (!it->is_string() || it->get<std::string>().empty()) {
-        report.Add(file, pointer + "/" + key, Expected("a non-empty name", *it));
-        return std::nullopt;
+};
+
+struct ExposedRecord {
+    std::string name;
+    std::string group;
+
+    static void Describe(Fields<ExposedRecord>& f) {
+        f.Required("name", &ExposedRecord::name, NonEmpty<std::string>("a non-empty name"))
+            .Required("group", &ExposedRecord::group, NonEmpty<std::string>("a group name"));
     }
-    return it->get<std::string>();
-}
+};
+
+struct MixerRecord {
+    std::vector<GroupRecord> groups;
+    std::vector<ExposedRecord> exposed;
+
+    static void Describe(Fields<MixerRecord>& f) {
+        f.Required("groups", &MixerRecord::groups, NonEmpty<std::vector<GroupRecord>>("a non-empty array of groups"))
+            .Field("exposed", &MixerRecord::exposed);
+    }
+};
 
 } // namespace
 
-std::shared_ptr<AudioMixer> AudioMixer::Parse(const nlohmann::json& json, const std::string& file,
+std::shared_ptr<AudioMixer> AudioMixer::Parse(const ContentValue& json, const std::string& file,
                                               ContentReport& report) {
     std::size_t errorsBefore = report.Errors().size();
-    if (!json.is_object()) {
-        report.Add(file, "", Expected("a mixer object {\"groups\": [...], \"exposed\": [...]}", json));
-        return nullptr;
-    }
-    CheckMembers(json, {"groups", "exposed"}, file, "", report);
+    BindContext ctx(report, file, nullptr);
+    MixerRecord record;
+    ReadRecord(json, record, ctx, "");
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     std::string stem = std::filesystem::path(file).filename().string();
     mixer->name_ = stem.substr(0, stem.find('.'));
-
-    const nlohmann::json empty = nlohmann::json::array();
-    const nlohmann::json& groups = json.contains("groups") ? json["groups"] : empty;
-    if (!groups.is_array() || groups.empty()) {
-        report.Add(file, "/groups", Expected("a non-empty array of groups", groups));
-        return nullptr;
-    }
-    // Names first, so that a parent may be listed after its child.
-    std::vector<std::string> parentNames(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        std::string ptr = "/groups/" + std::to_string(i);
-        const nlohmann::json& g = groups[i];
+    for (std::size_t i = 0; i < record.groups.size(); ++i) {
+        const GroupRecord& g = record.groups[i];
+        if (!g.name.empty() && mixer->FindGroup(g.name)) {
+            ctx.Error("/groups/" + std::to_string(i) + "/name", "second group named \"" + g.name + "\"");
+        }
         auto group = std::make_unique<AudioMixerGroup>();
         group->mixer_ = mixer.get();
-        if (!g.is_object()) {
-            report.Add(file, ptr, Expected("a group object", g));
-        } else {
-            CheckMembers(g, {"name", "parent", "volumeDb"}, file, ptr, report);
-            if (auto name = RequiredName(g, "name", file, ptr, report)) {
-                if (mixer->FindGroup(*name)) report.Add(file, ptr + "/name", "second group named \"" + *name + "\"");
-                group->name_ = *name;
-            }
-            if (auto p = g.find("parent"); p != g.end()) {
-                if (p->is_string()) {
-                    parentNames[i] = p->get<std::string>();
-                } else if (!p->is_null()) {
-                    report.Add(file, ptr + "/parent", Expected("a group name", *p));
-                }
-            }
-            if (auto v = g.find("volumeDb"); v != g.end()) {
-                if (v->is_number()) {
-                    group->volumeDb_ = ClampDb(v->get<float>());
-                } else {
-                    report.Add(file, ptr + "/volumeDb", Expected("a level in dB", *v));
-                }
-            }
-        }
+        group->name_ = g.name;
+        group->volumeDb_ = ClampDb(g.volumeDb);
         mixer->groups_.push_back(std::move(group));
     }
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (parentNames[i].empty()) continue;
-        AudioMixerGroup* parent = mixer->FindGroup(parentNames[i]);
+    // Parents after every name is known, so that a parent may be listed after its child.
+    for (std::size_t i = 0; i < record.groups.size(); ++i) {
+        const std::optional<std::string>& parentName = record.groups[i].parent;
+        if (!parentName) continue;
+        AudioMixerGroup* parent = mixer->FindGroup(*parentName);
         if (!parent) {
-            report.Add(file, "/groups/" + std::to_string(i) + "/parent", "no group named \"" + parentNames[i] + "\"");
+            ctx.Error("/groups/" + std::to_string(i) + "/parent", "no group named \"" + *parentName + "\"");
         }
         mixer->groups_[i]->parent_ = parent;
     }
     // A parent chain longer than the number of groups goes round in a circle.
-    for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::size_t count = mixer->groups_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         std::size_t steps = 0;
-        for (AudioMixerGroup* g = mixer->groups_[i].get(); g && steps <= groups.size(); g = g->parent_) ++steps;
-        if (steps > groups.size()) {
-            report.Add(file, "/groups/" + std::to_string(i) + "/parent", "the parents of this group form a circle");
+        for (AudioMixerGroup* g = mixer->groups_[i].get(); g && steps <= count; g = g->parent_) ++steps;
+        if (steps > count) {
+            ctx.Error("/groups/" + std::to_string(i) + "/parent", "the parents of this group form a circle");
             return nullptr; // ChainGain would never end
         }
     }
-
-    const nlohmann::json& exposed = json.contains("exposed") ? json["exposed"] : empty;
-    if (!exposed.is_array()) {
-        report.Add(file, "/exposed", Expected("an array of exposed parameters", exposed));
-    } else {
-        std::set<const AudioMixerGroup*> exposedGroups;
-        for (std::size_t i = 0; i < exposed.size(); ++i) {
-            std::string ptr = "/exposed/" + std::to_string(i);
-            const nlohmann::json& e = exposed[i];
-            if (!e.is_object()) {
-                report.Add(file, ptr, Expected("a parameter object {\"name\": ..., \"group\": ...}", e));
-                continue;
-            }
-            CheckMembers(e, {"name", "group"}, file, ptr, report);
-            auto name = RequiredName(e, "name", file, ptr, report);
-            auto groupName = RequiredName(e, "group", file, ptr, report);
-            if (!name || !groupName) continue;
-            if (mixer->FindExposed(*name)) report.Add(file, ptr + "/name", "second parameter named \"" + *name + "\"");
-            AudioMixerGroup* group = mixer->FindGroup(*groupName);
-            if (!group) {
-                report.Add(file, ptr + "/group", "no group named \"" + *groupName + "\"");
-                continue;
-            }
-            if (!exposedGroups.insert(group).second) {
-                report.Add(file, ptr + "/group", "the level of group \"" + *groupName + "\" is already exposed");
-            }
-            mixer->exposed_.push_back({*name, group});
+    std::set<const AudioMixerGroup*> exposedGroups;
+    for (std::size_t i = 0; i < record.exposed.size(); ++i) {
+        const ExposedRecord& e = record.exposed[i];
+        const std::string ptr = "/exposed/" + std::to_string(i);
+        if (e.name.empty() || e.group.empty()) continue; // already reported
+        if (mixer->FindExposed(e.name)) ctx.Error(ptr + "/name", "second parameter named \"" + e.name + "\"");
+        AudioMixerGroup* group = mixer->FindGroup(e.group);
+        if (!group) {
+            ctx.Error(ptr + "/group", "no group named \"" + e.group + "\"");
+            continue;
         }
+        if (!exposedGroups.insert(group).second) {
+            ctx.Error(ptr + "/group", "the level of group \"" + e.group + "\" is already exposed");
+        }
+        mixer->exposed_.push_back({e.name, group});
     }
     if (report.Errors().size() != errorsBefore) return nullptr;
     return mixer;
@@ -207,20 +174,17 @@ std::vector<std::string> AudioMixer::ExposedParameters() const {
     return out;
 }
 
-namespace {
-
-const AssetLoaderRegistration<AudioMixer> kMixerLoader([](ContentDatabase& db, const std::string& path,
-                                                          std::string& error) -> std::shared_ptr<AudioMixer> {
+std::shared_ptr<AudioMixer> AudioMixer::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     ContentReport report;
-    std::optional<nlohmann::json> json = db.ReadJson(path, report);
+    std::optional<ContentValue> json = db.ReadJson(path, report);
     std::shared_ptr<AudioMixer> mixer = json ? AudioMixer::Parse(*json, path, report) : nullptr;
     if (!mixer) error = report.Text();
     return mixer;
-});
+}
 
 // "<mixer file>#<group>": the group shares the mixer's lifetime.
-const AssetLoaderRegistration<AudioMixerGroup> kGroupLoader([](ContentDatabase& db, const std::string& path,
-                                                               std::string& error) -> std::shared_ptr<AudioMixerGroup> {
+std::shared_ptr<AudioMixerGroup> AudioMixer::LoadGroup(ContentDatabase& db, const std::string& path,
+                                                       std::string& error) {
     std::size_t hash = path.rfind('#');
     if (hash == std::string::npos || hash == 0 || hash + 1 == path.size()) {
         error = "\"" + path + "\" is not a mixer group (\"<mixer file>#<group name>\" expected)";
@@ -236,7 +200,6 @@ const AssetLoaderRegistration<AudioMixerGroup> kGroupLoader([](ContentDatabase& 
         return nullptr;
     }
     return std::shared_ptr<AudioMixerGroup>(mixer, group);
-});
+}
 
-} // namespace
 } // namespace Platform

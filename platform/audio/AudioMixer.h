@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/content/ContentReport.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/content/ContentValue.h"
 
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 namespace Platform {
 
 class AudioMixer;
+class ContentDatabase;
 
 /// Levels of mixer groups, in decibels. A group's level is clamped to kMinDb..kMaxDb; kMinDb and
 /// below is silence (gain 0). Levels above 0 dB boost: +10 dB is a gain of about 3.16. The volume
@@ -56,8 +56,16 @@ class AudioMixer {
 public:
     /// The mixer a JSON document describes; null when it has errors, every one of them added to
     /// report under `file`.
-    [[nodiscard]] static std::shared_ptr<AudioMixer> Parse(const nlohmann::json& json, const std::string& file,
+    [[nodiscard]] static std::shared_ptr<AudioMixer> Parse(const ContentValue& json, const std::string& file,
                                                            ContentReport& report);
+    /// The mixer file at a content path; null with `error` (every error of the file) when it
+    /// cannot be read or has errors. The content database's loader of mixers.
+    [[nodiscard]] static std::shared_ptr<AudioMixer> Load(ContentDatabase& db, const std::string& path,
+                                                          std::string& error);
+    /// The group a "<mixer file>#<group name>" path names, sharing the mixer's lifetime; null with
+    /// `error` when the path, the mixer or the group is wrong. The loader of mixer groups.
+    [[nodiscard]] static std::shared_ptr<AudioMixerGroup> LoadGroup(ContentDatabase& db, const std::string& path,
+                                                                    std::string& error);
 
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;

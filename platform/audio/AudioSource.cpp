@@ -16,10 +16,10 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
     f.Field("clip", &AudioSource::clip_)
         .Field("output", &AudioSource::output_)
         .Custom("volume",
-                [](AudioSource& s, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+                [](AudioSource& s, const ContentValue& j, BindContext& ctx, const std::string& ptr) {
                     float v = s.volume_;
                     ReadValue(j, v, ctx, ptr);
-                    if (v < 0.0f || v > 1.0f) ctx.Error(ptr, "volume " + j.dump() + " is outside 0..1");
+                    if (v < 0.0f || v > 1.0f) ctx.Error(ptr, "volume " + j.Dump() + " is outside 0..1");
                     s.volume_ = std::clamp(v, 0.0f, 1.0f);
                 })
         .Field("loop", &AudioSource::loop_)
@@ -29,10 +29,6 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         .Method("Pause", &AudioSource::Pause)
         .Method("UnPause", &AudioSource::UnPause);
 }
-
-namespace {
-const ComponentRegistration<AudioSource> kReg("AudioSource");
-} // namespace
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_) return;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/content/ContentReport.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/content/ContentValue.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +42,6 @@ struct BindContext {
 };
 
 /// "expected X, got Y" with the JSON kind of the value found.
-std::string Expected(const char* what, const nlohmann::json& found);
+std::string Expected(const char* what, const ContentValue& found);
 
 } // namespace Platform

@@ -19,7 +19,7 @@ namespace {
 // One object description of a file, created in the first pass and filled in the second.
 struct PendingObject {
     GameObject* object;
-    const nlohmann::json* json;
+    const ContentValue* json;
     std::string pointer;
 };
 
@@ -28,8 +28,25 @@ public:
     TreeBuilder(Engine& engine, ContentDatabase& db, Scene& scene, BindContext& ctx)
         : engine_(engine), db_(db), scene_(scene), ctx_(ctx) {}
 
-    GameObject* Build(const nlohmann::json& j, Transform* parent, const std::string& ptr) {
+    GameObject* Build(const ContentValue& j, Transform* parent, const std::string& ptr) {
         GameObject* root = CreateObjects(j, parent, ptr);
+        Bind();
+        return root;
+    }
+
+    /// The root objects of a scene file, which share one reference table.
+    void BuildRoots(const ContentValue& objects, const std::string& ptr) {
+        for (std::size_t i = 0; i < objects.Size(); ++i)
+            CreateObjects(objects[i], nullptr, ptr + "/" + std::to_string(i));
+        Bind();
+    }
+
+    std::vector<Component*> created;
+    std::vector<GameObject*> objects;
+
+private:
+    // Components and references once every object of the file exists.
+    void Bind() {
         // Names stand in for ids where they are unique; explicit ids win.
         for (auto& [n, obj] : nameOnly_) {
             if (ctx_.nameCounts[n] == 1 && !ctx_.ids.count(n)) ctx_.ids[n] = obj;
@@ -37,52 +54,47 @@ public:
         for (auto& p : pending_) AddComponents(p);
         for (auto& fix : ctx_.fixups) fix();
         ctx_.fixups.clear();
-        return root;
     }
 
-    std::vector<Component*> created;
-    std::vector<GameObject*> objects;
-
-private:
     static constexpr const char* kObjectKeys[] = {"name",     "id",    "active",   "layer",     "position",
                                                   "rotation", "scale", "children", "components"};
 
-    GameObject* CreateObjects(const nlohmann::json& j, Transform* parent, const std::string& ptr) {
-        if (!j.is_object()) {
+    GameObject* CreateObjects(const ContentValue& j, Transform* parent, const std::string& ptr) {
+        if (!j.IsObject()) {
             ctx_.Error(ptr, Expected("an object description", j));
             return nullptr;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        for (const auto& m : j.Members()) {
             if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys),
-                             [&](const char* k) { return it.key() == k; }) == std::end(kObjectKeys)) {
-                ctx_.Error(ptr + "/" + it.key(), "unknown object member \"" + it.key() + "\"");
+                             [&](const char* k) { return m.key == k; }) == std::end(kObjectKeys)) {
+                ctx_.Error(JsonPointerChild(ptr, m.key), "unknown object member \"" + m.key + "\"");
             }
         }
         std::string name = "GameObject";
-        if (j.contains("name")) ReadValue(j["name"], name, ctx_, ptr + "/name");
+        if (j.Contains("name")) ReadValue(j["name"], name, ctx_, ptr + "/name");
         GameObject& o = engine_.CreateGameObjectInScene(name, scene_, parent);
         objects.push_back(&o);
         ctx_.nameCounts[name]++;
         if (ctx_.nameCounts[name] == 1) nameOnly_[name] = &o;
-        if (j.contains("id")) {
+        if (j.Contains("id")) {
             std::string id;
             ReadValue(j["id"], id, ctx_, ptr + "/id");
             if (!id.empty() && !ctx_.ids.emplace(id, &o).second) ctx_.Error(ptr + "/id", "duplicate id \"" + id + "\"");
         }
         ReadTransform(j, o, ptr);
-        if (j.contains("layer")) ReadLayer(j["layer"], o, ptr + "/layer");
-        if (j.contains("active")) {
+        if (j.Contains("layer")) ReadLayer(j["layer"], o, ptr + "/layer");
+        if (j.Contains("active")) {
             bool active = true;
             ReadValue(j["active"], active, ctx_, ptr + "/active");
             o.SetActive(active);
         }
         pending_.push_back({&o, &j, ptr});
-        if (j.contains("children")) {
+        if (j.Contains("children")) {
             const auto& children = j["children"];
-            if (!children.is_array()) {
+            if (!children.IsArray()) {
                 ctx_.Error(ptr + "/children", Expected("an array of objects", children));
             } else {
-                for (std::size_t i = 0; i < children.size(); ++i) {
+                for (std::size_t i = 0; i < children.Size(); ++i) {
                     CreateObjects(children[i], &o.GetTransform(), ptr + "/children/" + std::to_string(i));
                 }
             }
@@ -90,62 +102,62 @@ private:
         return &o;
     }
 
-    void ReadTransform(const nlohmann::json& j, GameObject& o, const std::string& ptr) {
+    void ReadTransform(const ContentValue& j, GameObject& o, const std::string& ptr) {
         Transform& t = o.GetTransform();
-        if (j.contains("position")) {
+        if (j.Contains("position")) {
             Vec3 p;
             ReadValue(j["position"], p, ctx_, ptr + "/position");
             t.SetLocalPosition(p);
         }
-        if (j.contains("rotation")) {
+        if (j.Contains("rotation")) {
             Quat q;
             ReadValue(j["rotation"], q, ctx_, ptr + "/rotation");
             t.SetLocalRotation(q);
         }
-        if (j.contains("scale")) {
+        if (j.Contains("scale")) {
             const auto& s = j["scale"];
-            if (s.is_number()) {
+            if (s.IsNumber()) {
                 float f = 1.0f;
                 ReadValue(s, f, ctx_, ptr + "/scale");
                 t.SetLocalScale({f, f, f});
             } else {
                 Vec3 v = Vec3::One();
-                if (s.is_array() && s.size() == 2) v.z = 1.0f;
+                if (s.IsArray() && s.Size() == 2) v.z = 1.0f;
                 Vec3 read = v;
                 ReadValue(s, read, ctx_, ptr + "/scale");
-                if (s.is_array() && s.size() == 2) read.z = 1.0f;
+                if (s.IsArray() && s.Size() == 2) read.z = 1.0f;
                 t.SetLocalScale(read);
             }
         }
     }
 
-    void ReadLayer(const nlohmann::json& j, GameObject& o, const std::string& ptr) {
-        if (j.is_string()) {
-            int layer = db_.LayerByName(j.get<std::string>());
-            if (layer < 0) return ctx_.Error(ptr, "unknown object layer \"" + j.get<std::string>() + "\"");
+    void ReadLayer(const ContentValue& j, GameObject& o, const std::string& ptr) {
+        if (j.IsString()) {
+            int layer = db_.LayerByName(j.AsString());
+            if (layer < 0) return ctx_.Error(ptr, "unknown object layer \"" + j.AsString() + "\"");
             o.SetLayer(layer);
             return;
         }
         int layer = 0;
         ReadValue(j, layer, ctx_, ptr);
-        if (layer < 0 || layer >= kLayerCount) return ctx_.Error(ptr, "object layer must be 0-31, got " + j.dump());
+        if (layer < 0 || layer >= kLayerCount) return ctx_.Error(ptr, "object layer must be 0-31, got " + j.Dump());
         o.SetLayer(layer);
     }
 
     void AddComponents(const PendingObject& p) {
-        const nlohmann::json& j = *p.json;
-        if (!j.contains("components")) return;
+        const ContentValue& j = *p.json;
+        if (!j.Contains("components")) return;
         const auto& comps = j["components"];
         std::string base = p.pointer + "/components";
-        if (!comps.is_array()) return ctx_.Error(base, Expected("an array of components", comps));
-        for (std::size_t i = 0; i < comps.size(); ++i) {
+        if (!comps.IsArray()) return ctx_.Error(base, Expected("an array of components", comps));
+        for (std::size_t i = 0; i < comps.Size(); ++i) {
             const auto& c = comps[i];
             std::string ptr = base + "/" + std::to_string(i);
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            if (!c.IsObject() || !c.Contains("type") || !c["type"].IsString()) {
                 ctx_.Error(ptr, Expected("a component {\"type\": ...}", c));
                 continue;
             }
-            std::string typeName = c["type"].get<std::string>();
+            std::string typeName = c["type"].AsString();
             const ComponentType* type = TypeRegistry::Instance().FindComponent(typeName);
             if (!type) {
                 ctx_.Error(ptr + "/type", "unknown component type \"" + typeName + "\"");
@@ -157,21 +169,24 @@ private:
             }
             Component& comp = p.object->Attach(type->create(), type->executionOrder, typeName, false);
             created.push_back(&comp);
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                std::string fptr = ptr + "/" + it.key();
-                if (it.key() == "type") continue;
-                if (it.key() == "enabled") {
+            for (const auto& m : c.Members()) {
+                if (m.key == "type") continue;
+                std::string fptr = JsonPointerChild(ptr, m.key);
+                if (m.key == "enabled") {
                     bool enabled = true;
-                    ReadValue(it.value(), enabled, ctx_, fptr);
+                    ReadValue(m.value, enabled, ctx_, fptr);
                     comp.SetEnabled(enabled);
                     continue;
                 }
-                const FieldEntry<Component>* field = type->FindField(it.key());
+                const FieldEntry<Component>* field = type->FindField(m.key);
                 if (!field) {
-                    ctx_.Error(fptr, "unknown field \"" + it.key() + "\" of " + typeName);
+                    ctx_.Error(fptr, "unknown field \"" + m.key + "\" of " + typeName);
                     continue;
                 }
-                field->read(comp, it.value(), ctx_, fptr);
+                field->read(comp, m.value, ctx_, fptr);
+            }
+            for (const auto& f : type->fields) {
+                if (f.required && !c.Contains(f.name)) ctx_.Error(ptr, "missing \"" + f.name + "\" of " + typeName);
             }
         }
     }
@@ -194,41 +209,49 @@ bool IsSafeContentPath(const std::string& path) {
     return true;
 }
 
-const AssetLoaderRegistration<Template> kTemplateLoader([](ContentDatabase& db, const std::string& path,
-                                                           std::string& error) -> std::shared_ptr<Template> {
+} // namespace
+
+std::shared_ptr<Template> Template::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     ContentReport report;
     auto json = db.ReadJson(path, report);
     if (!json) {
         error = report.Text();
         return nullptr;
     }
-    if (!json->is_object() || !json->contains("object")) {
+    if (!json->IsObject() || !json->Contains("object")) {
         error = path + ": /: a template {\"object\": {...}} expected";
+        return nullptr;
+    }
+    for (const auto& m : json->Members()) {
+        if (m.key != "object")
+            report.Add(path, JsonPointerChild("", m.key), "unknown member \"" + m.key + "\" of a template");
+    }
+    if (report.HasErrors()) {
+        error = report.Text();
         return nullptr;
     }
     auto t = std::make_shared<Template>();
     t->path = path;
     t->object = (*json)["object"];
     return t;
-});
-
-} // namespace
+}
 
 void RegisterDataAssetType(std::type_index wanted, std::function<bool(const DataAsset&)> isA) {
-    TypeRegistry::Instance().AddAssetLoader(
-        wanted, [isA](ContentDatabase& db, const std::string& path, std::string& error) -> std::shared_ptr<void> {
-            ContentReport report;
-            auto asset = db.LoadDataAsset(path, report);
-            if (!asset) {
-                error = report.Text();
-                return nullptr;
-            }
-            if (!isA(*asset)) {
-                error = "asset " + path + " is not of the type this field needs";
-                return nullptr;
-            }
-            return asset;
-        });
+    TypeRegistry::Instance().AddAssetLoader(wanted,
+                                            [isA = std::move(isA)](ContentDatabase& db, const std::string& path,
+                                                                   std::string& error) -> std::shared_ptr<void> {
+                                                ContentReport report;
+                                                auto asset = db.LoadDataAsset(path, report);
+                                                if (!asset) {
+                                                    error = report.Text();
+                                                    return nullptr;
+                                                }
+                                                if (!isA(*asset)) {
+                                                    error = "asset " + path + " is not of the type this field needs";
+                                                    return nullptr;
+                                                }
+                                                return asset;
+                                            });
 }
 
 ContentDatabase::ContentDatabase(Engine& engine) : engine_(engine) {}
@@ -244,12 +267,12 @@ void ContentDatabase::SetRoot(const std::filesystem::path& root) {
     engine_.Scenes().SetSource(this);
 }
 
-const nlohmann::json& ContentDatabase::Project() {
+const ContentValue& ContentDatabase::Project() {
     if (!project_) {
         ContentReport report;
-        project_ = nlohmann::json::object();
+        project_ = ContentValue::EmptyObject();
         if (std::filesystem::exists(root_ / "project.json")) {
-            if (auto j = ReadJson("project.json", report); j && j->is_object()) {
+            if (auto j = ReadJson("project.json", report); j && j->IsObject()) {
                 project_ = *j;
             } else if (j) {
                 report.Add("project.json", "", Expected("an object", *j));
@@ -262,37 +285,36 @@ const nlohmann::json& ContentDatabase::Project() {
 
 std::string ContentDatabase::ProjectText(const std::string& key, const std::string& fallback) {
     const auto& project = Project();
-    auto it = project.find(key);
-    if (it == project.end()) return fallback;
-    if (!it->is_string()) {
-        Log::Error("project.json: " + JsonPointerChild("", key) + ": " + Expected("a text", *it) + "; using \"" +
+    const ContentValue* value = project.Find(key);
+    if (!value) return fallback;
+    if (!value->IsString()) {
+        Log::Error("project.json: " + JsonPointerChild("", key) + ": " + Expected("a text", *value) + "; using \"" +
                    fallback + "\"");
         return fallback;
     }
-    return it->get<std::string>();
+    return value->AsString();
 }
 
 void ContentDatabase::CheckProject(ContentReport& report) {
     if (!std::filesystem::exists(root_ / "project.json")) return;
     auto j = ReadJson("project.json", report);
     if (!j) return;
-    if (!j->is_object()) return report.Add("project.json", "", Expected("an object", *j));
-    if (auto boot = j->find("bootScene"); boot != j->end()) {
-        if (!boot->is_string()) {
+    if (!j->IsObject()) return report.Add("project.json", "", Expected("an object", *j));
+    if (const ContentValue* boot = j->Find("bootScene")) {
+        if (!boot->IsString()) {
             report.Add("project.json", "/bootScene", Expected("a scene name", *boot));
-        } else if (!HasScene(boot->get<std::string>())) {
-            report.Add("project.json", "/bootScene", "no scene \"" + boot->get<std::string>() + "\"");
+        } else if (!HasScene(boot->AsString())) {
+            report.Add("project.json", "/bootScene", "no scene \"" + boot->AsString() + "\"");
         }
     }
-    if (auto layers = j->find("layers"); layers != j->end()) {
-        if (!layers->is_object()) {
+    if (const ContentValue* layers = j->Find("layers")) {
+        if (!layers->IsObject()) {
             report.Add("project.json", "/layers", Expected("an object of layer numbers", *layers));
         } else {
-            for (auto it = layers->begin(); it != layers->end(); ++it) {
-                const auto& v = it.value();
-                if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() >= kLayerCount) {
-                    report.Add("project.json", JsonPointerChild("/layers", it.key()),
-                               "an object layer 0-" + std::to_string(kLayerCount - 1) + " expected, got " + v.dump());
+            for (const auto& [name, v] : layers->Members()) {
+                if (!v.IsInteger() || v.AsInt64() < 0 || v.AsInt64() >= kLayerCount) {
+                    report.Add("project.json", JsonPointerChild("/layers", name),
+                               "an object layer 0-" + std::to_string(kLayerCount - 1) + " expected, got " + v.Dump());
                 }
             }
         }
@@ -302,10 +324,9 @@ void ContentDatabase::CheckProject(ContentReport& report) {
 int ContentDatabase::LayerByName(const std::string& name) {
     static const std::map<std::string, int> kBuiltIn = {{"Default", 0}, {"UI", 5}};
     const auto& project = Project();
-    if (project.contains("layers") && project["layers"].is_object() && project["layers"].contains(name) &&
-        project["layers"][name].is_number_integer() && project["layers"][name].get<std::int64_t>() >= 0 &&
-        project["layers"][name].get<std::int64_t>() < kLayerCount) {
-        return project["layers"][name].get<int>();
+    const ContentValue& layer = project["layers"][name];
+    if (layer.IsInteger() && layer.AsInt64() >= 0 && layer.AsInt64() < kLayerCount) {
+        return static_cast<int>(layer.AsInt64());
     }
     auto it = kBuiltIn.find(name);
     return it == kBuiltIn.end() ? -1 : it->second;
@@ -326,7 +347,7 @@ std::optional<std::filesystem::path> ContentDatabase::Resolve(const std::string&
     return inContent;
 }
 
-std::optional<nlohmann::json> ContentDatabase::ReadJson(const std::string& path, ContentReport& report) const {
+std::optional<ContentValue> ContentDatabase::ReadJson(const std::string& path, ContentReport& report) const {
     std::string error;
     auto full = Resolve(path, error);
     if (!full) {
@@ -356,9 +377,9 @@ std::vector<std::string> ContentDatabase::SceneNames() const {
     return names;
 }
 
-GameObject* ContentDatabase::BuildTree(const nlohmann::json& object, const std::string& file,
-                                       const std::string& pointer, Scene& scene, Transform* parent,
-                                       std::vector<Component*>& created, ContentReport& report) {
+GameObject* ContentDatabase::BuildTree(const ContentValue& object, const std::string& file, const std::string& pointer,
+                                       Scene& scene, Transform* parent, std::vector<Component*>& created,
+                                       ContentReport& report) {
     BindContext ctx{report, file, this};
     ctx.objectRefsAllowed = true;
     ctx.strictAssets = strictAssets_;
@@ -387,37 +408,28 @@ bool ContentDatabase::BuildScene(Engine& engine, Scene& into, std::vector<Compon
     return BuildSceneJson(*json, file, into, created, error);
 }
 
-bool ContentDatabase::BuildSceneJson(const nlohmann::json& json, const std::string& file, Scene& into,
+bool ContentDatabase::BuildSceneJson(const ContentValue& json, const std::string& file, Scene& into,
                                      std::vector<Component*>& created, std::string& error) {
     ContentReport report;
-    if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
+    if (!json.IsObject() || !json.Contains("objects") || !json["objects"].IsArray()) {
         error = file + ": /: a scene {\"objects\": [...]} expected";
         return false;
     }
-    // All objects of the file share one reference table, so build them as one tree pass each
-    // but resolve references across the whole file.
     BindContext ctx{report, file, this};
     ctx.objectRefsAllowed = true;
     ctx.strictAssets = strictAssets_;
+    for (const auto& m : json.Members()) {
+        if (m.key != "objects") ctx.Error(JsonPointerChild("", m.key), "unknown member \"" + m.key + "\" of a scene");
+    }
     TreeBuilder builder(engine_, *this, into, ctx);
-    nlohmann::json wrapper = {{"name", "__scene__"}, {"children", json["objects"]}};
-    GameObject* holder = builder.Build(wrapper, nullptr, "");
+    builder.BuildRoots(json["objects"], "/objects");
     if (report.HasErrors()) {
-        if (holder) engine_.DestroyImmediate(*holder);
-        // Error pointers name the scene's own layout: /children/N stands for /objects/N.
-        std::string text;
-        for (auto e : report.Errors()) {
-            auto pos = e.find(": /children/");
-            if (pos != std::string::npos) e.replace(pos, 12, ": /objects/");
-            text += (text.empty() ? "" : "\n") + e;
+        for (GameObject* o : builder.objects) {
+            if (o->IsAlive() && !o->GetTransform().Parent()) engine_.DestroyImmediate(*o);
         }
-        error = text;
+        error = report.Text();
         return false;
     }
-    // Lift the scene's objects out of the holder so they are the scene's roots.
-    std::vector<Transform*> roots = holder->GetTransform().Children();
-    for (Transform* r : roots) r->SetParent(nullptr, false);
-    engine_.DestroyImmediate(*holder);
     created = std::move(builder.created);
     return true;
 }
@@ -474,11 +486,11 @@ std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& pat
         std::string path;
         ~Unmark() { set.erase(path); }
     } unmark{loadingDataAssets_, path};
-    if (!json->is_object() || !json->contains("type") || !(*json)["type"].is_string()) {
+    if (!json->IsObject() || !json->Contains("type") || !(*json)["type"].IsString()) {
         report.Add(path, "", "a data asset {\"type\": ..., fields} expected");
         return nullptr;
     }
-    std::string typeName = (*json)["type"].get<std::string>();
+    std::string typeName = (*json)["type"].AsString();
     const AssetType* type = TypeRegistry::Instance().FindAsset(typeName);
     if (!type) {
         report.Add(path, "/type", "unknown asset type \"" + typeName + "\"");

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/content/ContentReport.h"
+#include "platform/content/ContentValue.h"
 #include "platform/content/DataAsset.h"
 #include "platform/content/Template.h"
 #include "platform/engine/Quat.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Vec3.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -41,7 +40,7 @@ public:
     void AddOverlayRoot(const std::filesystem::path& root) { overlays_.push_back(root); }
 
     /// content/project.json (an empty object when missing; errors are logged once).
-    [[nodiscard]] const nlohmann::json& Project();
+    [[nodiscard]] const ContentValue& Project();
     /// A text setting of project.json; the fallback when it is missing, and also (with an error
     /// logged) when it holds something else than a text.
     [[nodiscard]] std::string ProjectText(const std::string& key, const std::string& fallback);
@@ -55,7 +54,7 @@ public:
     /// anything outside the folder.
     [[nodiscard]] std::optional<std::filesystem::path> Resolve(const std::string& path, std::string& error) const;
     /// Reads and parses a JSON content file, reporting a missing file or a syntax error.
-    [[nodiscard]] std::optional<nlohmann::json> ReadJson(const std::string& path, ContentReport& report) const;
+    [[nodiscard]] std::optional<ContentValue> ReadJson(const std::string& path, ContentReport& report) const;
 
     // Scenes (content/scenes/<name>.json).
     [[nodiscard]] bool HasScene(const std::string& name) const override;
@@ -64,7 +63,7 @@ public:
     [[nodiscard]] std::vector<std::string> SceneNames() const;
     /// Builds a parsed scene document ({"objects": [...]}) of `file` into a scene, as a scene load
     /// does; false with every error of the document in `error`.
-    [[nodiscard]] bool BuildSceneJson(const nlohmann::json& json, const std::string& file, Scene& into,
+    [[nodiscard]] bool BuildSceneJson(const ContentValue& json, const std::string& file, Scene& into,
                                       std::vector<Component*>& created, std::string& error);
 
     /// An asset of a registered C++ type, loaded once per path; nullptr and error on failure.
@@ -102,8 +101,8 @@ public:
     GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
     /// Builds an object tree from content into a scene; the lifecycle hooks are not run. Used by
     /// scene loads, instantiation and the checker. Returns the root, or nullptr with errors.
-    GameObject* BuildTree(const nlohmann::json& object, const std::string& file, const std::string& pointer,
-                          Scene& scene, Transform* parent, std::vector<Component*>& created, ContentReport& report);
+    GameObject* BuildTree(const ContentValue& object, const std::string& file, const std::string& pointer, Scene& scene,
+                          Transform* parent, std::vector<Component*>& created, ContentReport& report);
     /// Checks one scene file without keeping anything (the content checker).
     void CheckScene(const std::string& name, ContentReport& report);
 
@@ -111,7 +110,7 @@ private:
     Engine& engine_;
     std::filesystem::path root_;
     std::vector<std::filesystem::path> overlays_;
-    std::optional<nlohmann::json> project_;
+    std::optional<ContentValue> project_;
     bool strictAssets_ = false;
     std::set<std::string> loadingDataAssets_; // guards against assets that refer back to themselves
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;

@@ -1,5 +1,9 @@
 #include "platform/content/ContentJson.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -7,35 +11,33 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Builds the document as nlohmann's own DOM reader does, and keeps track of where it is so that
-// an error can name its JSON pointer and nesting can be cut off before it gets too deep.
+// Builds the document as our own values, and keeps track of where it is so that an error can
+// name its JSON pointer and nesting can be cut off before it gets too deep.
 class TrackingSax {
 public:
-    TrackingSax(Json& root, std::size_t maxDepth) : dom_(root, false), maxDepth_(maxDepth) {}
+    TrackingSax(ContentValue& root, std::size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
 
-    bool null() { return EnterValue() && dom_.null(); }
-    bool boolean(bool v) { return EnterValue() && dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return EnterValue() && dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return EnterValue() && dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) {
-        return EnterValue() && dom_.number_float(v, s);
-    }
-    bool string(Json::string_t& v) { return EnterValue() && dom_.string(v); }
-    bool binary(Json::binary_t& v) { return EnterValue() && dom_.binary(v); }
+    bool null() { return Put(ContentValue()); }
+    bool boolean(bool v) { return Put(ContentValue(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(ContentValue(static_cast<std::int64_t>(v))); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(ContentValue(static_cast<std::uint64_t>(v))); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(ContentValue(v)); }
+    bool string(Json::string_t& v) { return Put(ContentValue(std::move(v))); }
+    bool binary(Json::binary_t&) { return false; } // not produced by JSON text
 
-    bool start_object(std::size_t n) { return EnterContainer(false) && dom_.start_object(n); }
+    bool start_object(std::size_t) { return EnterContainer(false); }
     bool key(Json::string_t& k) {
-        frames_.back().key = k;
-        return dom_.key(k);
+        frames_.back().key = std::move(k);
+        return true;
     }
     bool end_object() {
         frames_.pop_back();
-        return dom_.end_object();
+        return true;
     }
-    bool start_array(std::size_t n) { return EnterContainer(true) && dom_.start_array(n); }
+    bool start_array(std::size_t) { return EnterContainer(true); }
     bool end_array() {
         frames_.pop_back();
-        return dom_.end_array();
+        return true;
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
@@ -56,24 +58,42 @@ public:
 
 private:
     struct Frame {
+        ContentValue* value = nullptr;
         bool isArray = false;
         std::size_t nextIndex = 0;
         std::string key;
     };
 
-    bool EnterValue() {
-        if (!frames_.empty() && frames_.back().isArray) ++frames_.back().nextIndex;
+    // Adds a value where the parser is: the root, the next element, or the member just named.
+    // A container's own slot does not move while it is being filled, since its parent only grows
+    // once it is complete.
+    ContentValue* Place(ContentValue v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.isArray) {
+            ++f.nextIndex;
+            return &f.value->Append(std::move(v));
+        }
+        return &f.value->Set(f.key, std::move(v));
+    }
+
+    bool Put(ContentValue v) {
+        Place(std::move(v));
         return true;
     }
 
     bool EnterContainer(bool isArray) {
-        EnterValue();
         if (frames_.size() >= maxDepth_) {
+            if (!frames_.empty() && frames_.back().isArray) ++frames_.back().nextIndex;
             pointer_ = Pointer(false);
             message_ = "nested deeper than " + std::to_string(maxDepth_) + " levels of arrays and objects";
             return false;
         }
-        frames_.push_back({isArray, 0, {}});
+        ContentValue* slot = Place(isArray ? ContentValue::EmptyArray() : ContentValue::EmptyObject());
+        frames_.push_back({slot, isArray, 0, {}});
         return true;
     }
 
@@ -94,7 +114,7 @@ private:
         return out;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    ContentValue& root_;
     std::size_t maxDepth_;
     std::vector<Frame> frames_;
     std::string message_;
@@ -116,15 +136,15 @@ std::string JsonPointerChild(const std::string& parent, std::string_view key) {
     return out;
 }
 
-std::optional<nlohmann::json> ParseContentJson(std::string_view text, const std::string& file, ContentReport& report,
-                                               std::size_t maxDepth) {
-    Json root;
+std::optional<ContentValue> ParseContentJson(std::string_view text, const std::string& file, ContentReport& report,
+                                             std::size_t maxDepth) {
+    ContentValue root;
     TrackingSax sax(root, maxDepth);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const Json::exception& e) {
-        // The DOM builder throws for sizes it cannot hold; the text is unusable all the same.
+        // The parser throws for sizes it cannot hold; the text is unusable all the same.
         report.Add(file, "", std::string("not valid JSON: ") + e.what());
         return std::nullopt;
     }

@@ -15,12 +15,14 @@ namespace {
 // (whatever the loading cover leaves visible, and the persistent screens).
 constexpr std::uint64_t kKeepDrawnFrames = 2;
 
-void CollectPictures(const nlohmann::json& j, std::set<std::string>& out) {
-    if (j.is_string()) {
-        const std::string& text = j.get_ref<const std::string&>();
+void CollectPictures(const ContentValue& j, std::set<std::string>& out) {
+    if (j.IsString()) {
+        const std::string& text = j.AsString();
         if (text.size() > 4 && text.compare(text.size() - 4, 4, ".png") == 0) out.insert(text);
-    } else if (j.is_array() || j.is_object()) {
-        for (const auto& child : j) CollectPictures(child, out);
+    } else if (j.IsArray()) {
+        for (const auto& child : j.Elements()) CollectPictures(child, out);
+    } else if (j.IsObject()) {
+        for (const auto& m : j.Members()) CollectPictures(m.value, out);
     }
 }
 

@@ -11,39 +11,39 @@
 
 namespace Platform {
 
-std::string Expected(const char* what, const nlohmann::json& found) {
-    std::string text = found.dump();
+std::string Expected(const char* what, const ContentValue& found) {
+    std::string text = found.Dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return std::string(what) + " expected, got " + found.type_name() + " " + text;
+    return std::string(what) + " expected, got " + found.KindName() + " " + text;
 }
 
-void ReadValue(const nlohmann::json& j, bool& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_boolean()) return ctx.Error(ptr, Expected("a bool", j));
-    out = j.get<bool>();
+void ReadValue(const ContentValue& j, bool& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsBool()) return ctx.Error(ptr, Expected("a bool", j));
+    out = j.AsBool();
 }
 
-void ReadValue(const nlohmann::json& j, float& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_number()) return ctx.Error(ptr, Expected("a number", j));
-    const double v = j.get<double>();
+void ReadValue(const ContentValue& j, float& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsNumber()) return ctx.Error(ptr, Expected("a number", j));
+    const double v = j.AsDouble();
     if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
-        return ctx.Error(ptr, "number " + j.dump() + " is beyond the range of a float");
+        return ctx.Error(ptr, "number " + j.Dump() + " is beyond the range of a float");
     }
     out = static_cast<float>(v);
 }
 
-void ReadValue(const nlohmann::json& j, double& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_number()) return ctx.Error(ptr, Expected("a number", j));
-    out = j.get<double>();
+void ReadValue(const ContentValue& j, double& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsNumber()) return ctx.Error(ptr, Expected("a number", j));
+    out = j.AsDouble();
 }
 
-void ReadValue(const nlohmann::json& j, std::string& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_string()) return ctx.Error(ptr, Expected("a string", j));
-    out = j.get<std::string>();
+void ReadValue(const ContentValue& j, std::string& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsString()) return ctx.Error(ptr, Expected("a string", j));
+    out = j.AsString();
 }
 
-void ReadSceneName(const nlohmann::json& j, std::string& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_string()) return ctx.Error(ptr, Expected("a scene name", j));
-    std::string name = j.get<std::string>();
+void ReadSceneName(const ContentValue& j, std::string& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsString()) return ctx.Error(ptr, Expected("a scene name", j));
+    std::string name = j.AsString();
     if (ctx.database && !ctx.database->HasScene(name)) {
         ctx.AssetProblem(ptr, "no scene \"" + name + "\" (scenes/" + name + ".json does not exist)");
     }
@@ -51,13 +51,13 @@ void ReadSceneName(const nlohmann::json& j, std::string& out, BindContext& ctx, 
 }
 
 namespace {
-bool ReadFloats(const nlohmann::json& j, std::size_t minCount, std::size_t maxCount, float* out, BindContext& ctx,
+bool ReadFloats(const ContentValue& j, std::size_t minCount, std::size_t maxCount, float* out, BindContext& ctx,
                 const std::string& ptr, const char* what) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount) {
         ctx.Error(ptr, Expected(what, j));
         return false;
     }
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < j.Size(); ++i) {
         std::size_t before = ctx.report.Errors().size();
         ReadValue(j[i], out[i], ctx, ptr + "/" + std::to_string(i));
         if (ctx.report.Errors().size() != before) return false;
@@ -66,18 +66,18 @@ bool ReadFloats(const nlohmann::json& j, std::size_t minCount, std::size_t maxCo
 }
 } // namespace
 
-void ReadValue(const nlohmann::json& j, Vec2& out, BindContext& ctx, const std::string& ptr) {
+void ReadValue(const ContentValue& j, Vec2& out, BindContext& ctx, const std::string& ptr) {
     float v[2] = {0, 0};
     if (ReadFloats(j, 2, 2, v, ctx, ptr, "[x, y]")) out = {v[0], v[1]};
 }
 
-void ReadValue(const nlohmann::json& j, Vec3& out, BindContext& ctx, const std::string& ptr) {
+void ReadValue(const ContentValue& j, Vec3& out, BindContext& ctx, const std::string& ptr) {
     float v[3] = {0, 0, 0};
     if (ReadFloats(j, 2, 3, v, ctx, ptr, "[x, y] or [x, y, z]")) out = {v[0], v[1], v[2]};
 }
 
-void ReadValue(const nlohmann::json& j, Quat& out, BindContext& ctx, const std::string& ptr) {
-    if (j.is_number()) {
+void ReadValue(const ContentValue& j, Quat& out, BindContext& ctx, const std::string& ptr) {
+    if (j.IsNumber()) {
         float degrees = 0;
         std::size_t before = ctx.report.Errors().size();
         ReadValue(j, degrees, ctx, ptr);
@@ -88,9 +88,9 @@ void ReadValue(const nlohmann::json& j, Quat& out, BindContext& ctx, const std::
     if (ReadFloats(j, 3, 3, v, ctx, ptr, "degrees about z or [x, y, z] degrees")) out = Quat::Euler(v[0], v[1], v[2]);
 }
 
-void ReadValue(const nlohmann::json& j, Rgba& out, BindContext& ctx, const std::string& ptr) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+void ReadValue(const ContentValue& j, Rgba& out, BindContext& ctx, const std::string& ptr) {
+    if (j.IsString()) {
+        std::string s = j.AsString();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = s.size() == 7 || s.size() == 9;
         ok = ok && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
@@ -106,27 +106,27 @@ void ReadValue(const nlohmann::json& j, Rgba& out, BindContext& ctx, const std::
 
 namespace {
 // {"ref": "id"} -> the id, or nullopt after an error; null -> "" (an empty reference).
-std::optional<std::string> RefId(const nlohmann::json& j, BindContext& ctx, const std::string& ptr,
+std::optional<std::string> RefId(const ContentValue& j, BindContext& ctx, const std::string& ptr,
                                  std::initializer_list<const char*> allowed) {
-    if (j.is_null()) return std::string();
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+    if (j.IsNull()) return std::string();
+    if (!j.IsObject() || !j.Contains("ref") || !j["ref"].IsString()) {
         ctx.Error(ptr, Expected("a reference {\"ref\": \"<object id>\"}", j));
         return std::nullopt;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = it.key() == "ref";
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (!ok) ctx.Error(ptr + "/" + it.key(), "unknown member \"" + it.key() + "\" of a reference");
+    for (const auto& m : j.Members()) {
+        bool ok = m.key == "ref";
+        for (const char* a : allowed) ok = ok || m.key == a;
+        if (!ok) ctx.Error(JsonPointerChild(ptr, m.key), "unknown member \"" + m.key + "\" of a reference");
     }
     if (!ctx.objectRefsAllowed) {
         ctx.Error(ptr, "object references are only possible inside scenes and templates");
         return std::nullopt;
     }
-    return j["ref"].get<std::string>();
+    return j["ref"].AsString();
 }
 } // namespace
 
-void ReadValue(const nlohmann::json& j, Handle<GameObject>& out, BindContext& ctx, const std::string& ptr) {
+void ReadValue(const ContentValue& j, Handle<GameObject>& out, BindContext& ctx, const std::string& ptr) {
     auto id = RefId(j, ctx, ptr, {});
     if (!id) return;
     if (id->empty()) {
@@ -141,7 +141,7 @@ void ReadValue(const nlohmann::json& j, Handle<GameObject>& out, BindContext& ct
     });
 }
 
-void ReadValue(const nlohmann::json& j, Handle<Transform>& out, BindContext& ctx, const std::string& ptr) {
+void ReadValue(const ContentValue& j, Handle<Transform>& out, BindContext& ctx, const std::string& ptr) {
     auto id = RefId(j, ctx, ptr, {});
     if (!id) return;
     if (id->empty()) {
@@ -156,7 +156,7 @@ void ReadValue(const nlohmann::json& j, Handle<Transform>& out, BindContext& ctx
     });
 }
 
-bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::string& ptr,
+bool ReadComponentRef(const ContentValue& j, BindContext& ctx, const std::string& ptr,
                       std::function<bool(Component&)> accept, std::function<void(Component*)> assign) {
     auto id = RefId(j, ctx, ptr, {"component"});
     if (!id) return false;
@@ -165,12 +165,12 @@ bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::stri
         return true;
     }
     std::string typeName;
-    if (j.contains("component")) {
-        if (!j["component"].is_string()) {
+    if (j.Contains("component")) {
+        if (!j["component"].IsString()) {
             ctx.Error(ptr + "/component", Expected("a component type name", j["component"]));
             return false;
         }
-        typeName = j["component"].get<std::string>();
+        typeName = j["component"].AsString();
         if (!TypeRegistry::Instance().FindComponent(typeName)) {
             ctx.Error(ptr + "/component", "unknown component type \"" + typeName + "\"");
             return false;
@@ -178,7 +178,7 @@ bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::stri
     }
     std::string ref = *id;
     BindContext* c = &ctx;
-    ctx.fixups.push_back([=] {
+    ctx.fixups.push_back([=, accept = std::move(accept), assign = std::move(assign)] {
         GameObject* o = c->ResolveObject(ref, ptr);
         if (!o) return;
         for (const auto& comp : o->Components()) {
@@ -193,38 +193,38 @@ bool ReadComponentRef(const nlohmann::json& j, BindContext& ctx, const std::stri
     return true;
 }
 
-bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, BindContext& ctx, const std::string& ptr) {
+bool ReadEnumValue(const ContentValue& j, std::type_index type, int& out, BindContext& ctx, const std::string& ptr) {
     const auto* values = TypeRegistry::Instance().FindEnum(type);
     const std::string& enumName = TypeRegistry::Instance().EnumName(type);
-    if (j.is_number_integer()) {
+    if (j.IsInteger()) {
         // A number must be one the enumeration has: the game has no meaning for any other.
-        const bool inRange = j.is_number_unsigned()
-                                 ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                 : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                       j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        const bool inRange =
+            j.IsUnsigned()
+                ? j.AsUint64() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : j.AsInt64() >= std::numeric_limits<int>::min() && j.AsInt64() <= std::numeric_limits<int>::max();
         bool known = inRange && !values;
         if (inRange && values) {
-            for (const auto& [name, v] : *values) known = known || v == static_cast<int>(j.get<std::int64_t>());
+            for (const auto& [name, v] : *values) known = known || v == static_cast<int>(j.AsInt64());
         }
         if (!known) {
             std::string numbers;
             if (values) {
                 for (const auto& [name, v] : *values) numbers += (numbers.empty() ? "" : ", ") + std::to_string(v);
             }
-            ctx.Error(ptr, "no " + enumName + " has the number " + j.dump() +
+            ctx.Error(ptr, "no " + enumName + " has the number " + j.Dump() +
                                (numbers.empty() ? "" : " (expected one of " + numbers + ")"));
             return false;
         }
-        out = static_cast<int>(j.get<std::int64_t>());
+        out = static_cast<int>(j.AsInt64());
         return true;
     }
-    if (!j.is_string()) {
+    if (!j.IsString()) {
         ctx.Error(ptr, Expected(("a " + enumName + " name").c_str(), j));
         return false;
     }
     if (values) {
         for (const auto& [name, v] : *values) {
-            if (name == j.get<std::string>()) {
+            if (name == j.AsString()) {
                 out = v;
                 return true;
             }
@@ -234,18 +234,18 @@ bool ReadEnumValue(const nlohmann::json& j, std::type_index type, int& out, Bind
     if (values) {
         for (const auto& [name, v] : *values) known += (known.empty() ? "" : ", ") + name;
     }
-    ctx.Error(ptr, "unknown " + enumName + " \"" + j.get<std::string>() + "\"" +
+    ctx.Error(ptr, "unknown " + enumName + " \"" + j.AsString() + "\"" +
                        (known.empty() ? "" : " (expected one of " + known + ")"));
     return false;
 }
 
-void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, const std::string& ptr) {
-    if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string()) {
+void ReadValue(const ContentValue& j, HandlerBinding& out, BindContext& ctx, const std::string& ptr) {
+    if (!j.IsObject() || !j.Contains("target") || !j.Contains("method") || !j["method"].IsString()) {
         return ctx.Error(ptr, Expected("a handler {\"target\", \"component\", \"method\", \"arg\"}", j));
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
-            ctx.Error(ptr + "/" + it.key(), "unknown member \"" + it.key() + "\" of a handler");
+    for (const auto& m : j.Members()) {
+        if (m.key != "target" && m.key != "component" && m.key != "method" && m.key != "arg") {
+            ctx.Error(JsonPointerChild(ptr, m.key), "unknown member \"" + m.key + "\" of a handler");
         }
     }
     auto id = RefId(j["target"], ctx, ptr + "/target", {});
@@ -253,13 +253,13 @@ void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, c
         if (id) ctx.Error(ptr + "/target", "a handler needs a target");
         return;
     }
-    if (j.contains("component") && !j["component"].is_string()) {
+    if (j.Contains("component") && !j["component"].IsString()) {
         return ctx.Error(ptr + "/component", Expected("a component type name", j["component"]));
     }
-    std::string typeName = j.value("component", std::string());
-    std::string method = j["method"].get<std::string>();
-    nlohmann::json arg = j.contains("arg") ? j["arg"] : nlohmann::json();
-    if (!arg.is_null() && !arg.is_boolean() && !arg.is_number_integer() && !arg.is_string()) {
+    std::string typeName = j["component"].AsString();
+    std::string method = j["method"].AsString();
+    ContentValue arg = j.Contains("arg") ? j["arg"] : ContentValue();
+    if (!arg.IsNull() && !arg.IsBool() && !arg.IsInteger() && !arg.IsString()) {
         return ctx.Error(ptr + "/arg", Expected("a bool, int or string argument", arg));
     }
     HandlerBinding* target = &out;
@@ -273,18 +273,18 @@ void ReadValue(const nlohmann::json& j, HandlerBinding& out, BindContext& ctx, c
             const ComponentType* type = TypeRegistry::Instance().FindComponent(comp->TypeName());
             const MethodEntry* m = type ? type->FindMethod(method) : nullptr;
             if (!m) continue;
-            bool argOk = arg.is_null() || (m->arg == HandlerArg::Bool && arg.is_boolean()) ||
-                         (m->arg == HandlerArg::Int && arg.is_number_integer()) ||
-                         (m->arg == HandlerArg::String && arg.is_string());
+            bool argOk = arg.IsNull() || (m->arg == HandlerArg::Bool && arg.IsBool()) ||
+                         (m->arg == HandlerArg::Int && arg.IsInteger()) ||
+                         (m->arg == HandlerArg::String && arg.IsString());
             if (!argOk) {
-                c->Error(ptr + "/arg", "argument " + arg.dump() + " does not fit " + comp->TypeName() + "." + method);
+                c->Error(ptr + "/arg", "argument " + arg.Dump() + " does not fit " + comp->TypeName() + "." + method);
                 return;
             }
             Handle<Component> h = comp.get();
             auto invoke = m->invoke;
             target->description = ref + "/" + comp->TypeName() + "." + method;
-            target->invoke = [h, invoke, arg](const nlohmann::json* value) {
-                if (Component* live = h.Get()) invoke(*live, arg.is_null() && value ? *value : arg);
+            target->invoke = [h, invoke, arg](const ContentValue* value) {
+                if (Component* live = h.Get()) invoke(*live, arg.IsNull() && value ? *value : arg);
             };
             return;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/content/ContentValue.h"
 
 #include <functional>
 #include <string>
@@ -13,14 +13,14 @@ namespace Platform {
 /// left open receives the control's value (a dropdown index, a toggle state).
 struct HandlerBinding {
     std::string description; // "object/Type.Method" for log lines
-    std::function<void(const nlohmann::json* value)> invoke;
+    std::function<void(const ContentValue* value)> invoke;
 
     /// Calls the handler (nothing when its target has been destroyed).
     void operator()() const {
         if (invoke) invoke(nullptr);
     }
     /// Calls the handler with the control's value for an open argument.
-    void Invoke(const nlohmann::json& value) const {
+    void Invoke(const ContentValue& value) const {
         if (invoke) invoke(&value);
     }
 };
@@ -29,7 +29,7 @@ struct HandlerBinding {
 inline void InvokeAll(const std::vector<HandlerBinding>& handlers) {
     for (const auto& h : handlers) h();
 }
-inline void InvokeAll(const std::vector<HandlerBinding>& handlers, const nlohmann::json& value) {
+inline void InvokeAll(const std::vector<HandlerBinding>& handlers, const ContentValue& value) {
     for (const auto& h : handlers) h.Invoke(value);
 }
 

@@ -19,16 +19,18 @@ std::vector<FieldEntry<Base>> FieldsAsBase(const Fields<T>& fields) {
     std::vector<FieldEntry<Base>> out;
     for (const auto& e : fields.Entries()) {
         auto read = e.read;
-        out.push_back({e.name, [read](Base& b, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+        out.push_back({e.name,
+                       [read](Base& b, const ContentValue& j, BindContext& ctx, const std::string& ptr) {
                            read(static_cast<T&>(b), j, ctx, ptr);
-                       }});
+                       },
+                       e.required});
     }
     return out;
 }
 
 /// Registers a component type under a content name, with the fields and methods its
 /// `static void Describe(Platform::Fields<T>&)` lists (a type without one has no fields).
-/// Declare one as a namespace-scope constant in the type's .cpp.
+/// Made (as a temporary) by the registration list of the type's layer, e.g. RegisterPlatformTypes.
 template <class T>
 struct ComponentRegistration {
     explicit ComponentRegistration(std::string name) {
@@ -50,7 +52,7 @@ struct ComponentRegistration {
         for (auto& m : fields.Methods()) {
             auto inv = m.invoke;
             type.methods.push_back(
-                {m.name, m.arg, [inv](Component& c, const nlohmann::json& a) { inv(static_cast<T&>(c), a); }});
+                {m.name, m.arg, [inv](Component& c, const ContentValue& a) { inv(static_cast<T&>(c), a); }});
         }
         TypeRegistry::Instance().AddComponent(std::move(type));
     }

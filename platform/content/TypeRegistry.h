@@ -2,8 +2,6 @@
 
 #include "platform/content/BindContext.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +18,9 @@ class DataAsset;
 template <class Base>
 struct FieldEntry {
     std::string name;
-    std::function<void(Base&, const nlohmann::json&, BindContext&, const std::string& pointer)> read;
+    std::function<void(Base&, const ContentValue&, BindContext&, const std::string& pointer)> read;
+    /// A field content must give (its absence is an error of the object).
+    bool required = false;
 };
 
 /// A method that content can bind to a control, with its optional argument kind.
@@ -28,7 +28,7 @@ enum class HandlerArg { None, Bool, Int, String };
 struct MethodEntry {
     std::string name;
     HandlerArg arg = HandlerArg::None;
-    std::function<void(Component&, const nlohmann::json& arg)> invoke;
+    std::function<void(Component&, const ContentValue& arg)> invoke;
 };
 
 struct ComponentType {
@@ -55,7 +55,8 @@ struct AssetType {
 using AssetLoader = std::function<std::shared_ptr<void>(ContentDatabase&, const std::string& path, std::string& error)>;
 
 /// Every type content can name: components, data assets, enumerations, and asset loaders.
-/// Types register themselves from static initialisers next to their definitions.
+/// Each layer registers its types in one list called at start-up (RegisterPlatformTypes and the
+/// framework's and game's lists above it).
 class TypeRegistry {
 public:
     [[nodiscard]] static TypeRegistry& Instance();

@@ -34,9 +34,9 @@ public:
     }
 
     /// Builds a handle from another handle's token (used by casts).
-    static Handle FromToken(std::shared_ptr<LifeToken> token, T* target) {
+    static Handle FromToken(const std::shared_ptr<LifeToken>& token, T* target) {
         Handle h;
-        h.token_ = std::move(token);
+        h.token_ = token;
         h.ptr_ = target;
         return h;
     }

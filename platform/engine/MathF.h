@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <numbers>
 
 namespace Platform {
@@ -8,8 +9,18 @@ namespace Platform {
 /// Scalar helpers the game uses for angles and blending.
 namespace MathF {
 inline constexpr float kPi = std::numbers::pi_v<float>;
-inline constexpr float kDegToRad = kPi / 180.0f;
-inline constexpr float kRadToDeg = 180.0f / kPi;
+/// Degrees to radians and back, in the precision of the argument.
+template <std::floating_point T>
+[[nodiscard]] constexpr T Radians(T degrees) {
+    return degrees * (std::numbers::pi_v<T> / T{180});
+}
+template <std::floating_point T>
+[[nodiscard]] constexpr T Degrees(T radians) {
+    return radians * (T{180} / std::numbers::pi_v<T>);
+}
+/// The factors themselves, for float angles.
+inline constexpr float kDegToRad = Radians(1.0f);
+inline constexpr float kRadToDeg = Degrees(1.0f);
 [[nodiscard]] constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 [[nodiscard]] constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 [[nodiscard]] constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }

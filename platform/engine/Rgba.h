@@ -29,7 +29,7 @@ struct Rgba {
     /// 8-bit channel value, rounded and clamped.
     [[nodiscard]] static constexpr std::uint8_t ToByte(float channel) {
         float c = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-        return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+        return static_cast<std::uint8_t>(c * 255.0f + 0.5f); // NOLINT(bugprone-incorrect-roundings): c >= 0
     }
 };
 

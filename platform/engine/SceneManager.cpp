@@ -5,6 +5,7 @@
 #include "platform/services/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Platform {
 
@@ -15,11 +16,12 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() = default;
 
-std::shared_ptr<const SceneLoadRequest> SceneManager::LoadScene(const std::string& name) {
+std::shared_ptr<const SceneLoadRequest> SceneManager::LoadScene(const std::string& name,
+                                                                std::function<bool()> mayComplete) {
     auto request = std::make_shared<SceneLoadRequest>();
     request->sceneName = name;
     request->requestFrame = engine_.GetTime().FrameCount();
-    pending_.push_back(request);
+    pending_.push_back({request, std::move(mayComplete)});
     return request;
 }
 
@@ -34,11 +36,18 @@ std::shared_ptr<const SceneLoadRequest> SceneManager::LoadSceneNow(const std::st
 void SceneManager::CompletePendingLoads(std::uint64_t frameCount) {
     if (pending_.empty()) return;
     std::vector<std::shared_ptr<SceneLoadRequest>> due;
-    std::vector<std::shared_ptr<SceneLoadRequest>> later;
-    for (auto& r : pending_) {
-        // A load whose assets are still on their way waits for a later frame.
-        const bool ready = !source_ || !source_->HasScene(r->sceneName) || source_->PrepareScene(r->sceneName);
-        (r->requestFrame < frameCount && ready ? due : later).push_back(r);
+    std::vector<PendingLoad> later;
+    for (auto& p : pending_) {
+        SceneLoadRequest& r = *p.request;
+        // A load whose assets are still on their way waits for a later frame; its requester may
+        // hold it longer. Both are asked every frame: preparing goes on while the load is held.
+        const bool prepared = !source_ || !source_->HasScene(r.sceneName) || source_->PrepareScene(r.sceneName);
+        const bool allowed = !p.mayComplete || p.mayComplete();
+        if (r.requestFrame < frameCount && prepared && allowed) {
+            due.push_back(std::move(p.request));
+        } else {
+            later.push_back(std::move(p));
+        }
     }
     pending_ = std::move(later);
     for (auto& r : due) Complete(*r);
@@ -58,7 +67,7 @@ void SceneManager::Complete(SceneLoadRequest& request) {
             request.error = error;
             Log::Error("Scene \"" + request.sceneName + "\" refused: " + error);
         } else {
-            auto old = std::move(scenes_);
+            auto old = std::exchange(scenes_, {});
             for (auto& s : old) {
                 std::vector<GameObject*> roots = s->roots_;
                 engine_.DestroyImmediate(roots);

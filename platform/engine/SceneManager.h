@@ -54,8 +54,10 @@ public:
     void SetSource(SceneSource* source) { source_ = source; }
     [[nodiscard]] bool HasScene(const std::string& name) const { return source_ && source_->HasScene(name); }
 
-    /// Requests a load; it completes at step 6 of the next frame (or later frames).
-    std::shared_ptr<const SceneLoadRequest> LoadScene(const std::string& name);
+    /// Requests a load; it completes at step 6 of the next frame (or later frames). mayComplete,
+    /// when given, is asked once per frame while the load waits: the new scene replaces the old
+    /// ones only on a frame it answers true (the source goes on preparing meanwhile).
+    std::shared_ptr<const SceneLoadRequest> LoadScene(const std::string& name, std::function<bool()> mayComplete = {});
     /// Loads at once (start-up and tools); same result as a completed request.
     std::shared_ptr<const SceneLoadRequest> LoadSceneNow(const std::string& name);
 
@@ -83,7 +85,11 @@ private:
     SceneSource* source_ = nullptr;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<std::shared_ptr<SceneLoadRequest>> pending_;
+    struct PendingLoad {
+        std::shared_ptr<SceneLoadRequest> request;
+        std::function<bool()> mayComplete;
+    };
+    std::vector<PendingLoad> pending_;
     std::vector<std::pair<std::uint64_t, std::function<void(const SceneLoadRequest&)>>> listeners_;
     std::uint64_t nextListener_ = 1;
     bool scenesReplaced_ = false;

@@ -5,10 +5,6 @@
 #include <cmath>
 
 namespace Platform {
-namespace {
-const ComponentRegistration<BoxCollider2D> kReg("BoxCollider2D");
-} // namespace
-
 void BoxCollider2D::SetSize(Vec2 size) {
     size_ = size;
     MarkShapeChanged();

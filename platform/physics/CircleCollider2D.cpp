@@ -6,10 +6,6 @@
 #include <cmath>
 
 namespace Platform {
-namespace {
-const ComponentRegistration<CircleCollider2D> kReg("CircleCollider2D");
-} // namespace
-
 void CircleCollider2D::SetRadius(float radius) {
     radius_ = radius;
     MarkShapeChanged();

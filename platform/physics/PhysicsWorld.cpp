@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MathF.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsUnits.h"
@@ -160,7 +161,7 @@ void PhysicsWorld::Resync(Entry& e) {
     const Vec3 position = t.Position();
     const Vec3 scale3 = t.LossyScale();
     const Vec2 scale{scale3.x, scale3.y};
-    const float angleRadians = t.Rotation().EulerAngles().z * (3.14159265358979f / 180.0f);
+    const float angleRadians = MathF::Radians(t.Rotation().EulerAngles().z);
     if (e.shapeChanged || !(scale == e.scale)) {
         e.scale = scale;
         e.shapeChanged = false;

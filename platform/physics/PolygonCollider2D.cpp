@@ -6,10 +6,6 @@
 #include "platform/services/Log.h"
 
 namespace Platform {
-namespace {
-const ComponentRegistration<PolygonCollider2D> kReg("PolygonCollider2D");
-} // namespace
-
 void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
     points_ = std::move(points);
     outlineChecked_ = false;

@@ -36,8 +36,6 @@ void Animator::Describe(Fields<Animator>& f) {
         .Method("ResetTrigger", &Animator::ResetTrigger);
 }
 
-const ComponentRegistration<Animator> kAnimatorReg("Animator");
-
 void Animator::Awake() {
     if (controller_ && state_.empty()) Enter(controller_->DefaultState());
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/content/ContentReport.h"
+#include "platform/content/ContentValue.h"
 #include "platform/engine/Rgba.h"
 #include "platform/engine/Vec3.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -68,7 +67,7 @@ struct AnimatorTransition {
 class AnimatorController {
 public:
     /// Reads a controller; every problem goes to report as "file: /pointer: what".
-    [[nodiscard]] static std::shared_ptr<AnimatorController> Parse(const nlohmann::json& j, const std::string& file,
+    [[nodiscard]] static std::shared_ptr<AnimatorController> Parse(const ContentValue& j, const std::string& file,
                                                                    ContentReport& report);
     [[nodiscard]] static std::shared_ptr<AnimatorController> Load(ContentDatabase& db, const std::string& path,
                                                                   std::string& error);

@@ -14,7 +14,7 @@ struct CameraSet {
     std::vector<Camera*> cameras;
 };
 
-void ReadViewport(Camera& c, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
+void ReadViewport(Camera& c, const ContentValue& j, BindContext& ctx, const std::string& ptr) {
     std::array<float, 4> v{};
     ContentReport probe;
     BindContext local(probe, ctx.file, ctx.database);
@@ -37,8 +37,6 @@ void Camera::Describe(Fields<Camera>& f) {
         .Field("main", &Camera::main_)
         .Custom("viewport", ReadViewport);
 }
-
-const ComponentRegistration<Camera> kCameraReg("Camera");
 
 Camera* Camera::Main() {
     Engine* engine = Engine::CurrentOrNull();

@@ -2,6 +2,7 @@
 #include "platform/render/Font.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
 
 #include <SDL.h>
@@ -72,37 +73,26 @@ bool Font::HasGlyph(char32_t character) {
     return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(character)) != 0;
 }
 
+void FontFile::Describe(Fields<FontFile>& f) {
+    f.Required("file", &FontFile::file, NonEmpty<std::string>("the font file's path"))
+        .Field("face", &FontFile::face, AtLeast(0, "a face index (0 or more)"))
+        .Field("size", &FontFile::size, AtLeast(1, "a pixel size (1 or more)"));
+}
+
 std::shared_ptr<Font> Font::Load(ContentDatabase& db, const std::string& path, std::string& error) {
-    std::string file = path;
-    int face = 0;
-    int size = kDefaultPixelSize;
+    FontFile description{path};
     if (path.size() > 5 && path.substr(path.size() - 5) == ".json") {
         ContentReport report;
-        auto j = db.ReadJson(path, report);
-        if (!j) {
+        BindContext ctx(report, path, &db);
+        if (auto j = db.ReadJson(path, report)) ReadRecord(*j, description, ctx, "");
+        if (report.HasErrors()) {
             error = report.Text();
             return nullptr;
         }
-        if (!j->is_object() || !j->contains("file") || !(*j)["file"].is_string()) {
-            error = path + ": /file: expected the font file's content path";
-            return nullptr;
-        }
-        file = (*j)["file"].get<std::string>();
-        if (j->contains("face")) {
-            if (!(*j)["face"].is_number_integer() || (*j)["face"].get<int>() < 0) {
-                error = path + ": /face: expected a face index (0 or more), got " + (*j)["face"].dump();
-                return nullptr;
-            }
-            face = (*j)["face"].get<int>();
-        }
-        if (j->contains("size")) {
-            if (!(*j)["size"].is_number_integer() || (*j)["size"].get<int>() < 1) {
-                error = path + ": /size: expected a pixel size (1 or more), got " + (*j)["size"].dump();
-                return nullptr;
-            }
-            size = (*j)["size"].get<int>();
-        }
     }
+    const std::string& file = description.file;
+    const int face = description.face;
+    const int size = description.size;
     auto resolved = db.Resolve(file, error);
     if (!resolved) return nullptr;
     std::string openError;
@@ -148,17 +138,12 @@ std::shared_ptr<Image> Font::Render(int pixelSize, const std::string& text, Text
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
         std::memcpy(&image->MutablePixels()[y * rowBytes],
-                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, rowBytes);
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                    rowBytes);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
 }
-
-namespace {
-const AssetLoaderRegistration<Font> kFontLoader([](ContentDatabase& db, const std::string& path, std::string& error) {
-    return Font::Load(db, path, error);
-});
-} // namespace
 
 } // namespace Platform

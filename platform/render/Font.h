@@ -11,6 +11,8 @@
 namespace Platform {
 
 class ContentDatabase;
+template <class T>
+class Fields;
 
 /// A TrueType/OpenType face (SDL2_ttf): a file, the face index inside it and a default raster
 /// size in pixels. Sizes are opened on first use and kept while the font lives.
@@ -55,6 +57,14 @@ private:
     int defaultPixelSize_;
     std::uint64_t id_;
     std::unique_ptr<Sizes> sizes_;
+};
+
+/// A font as content describes it: {"file": "fonts/x.ttc", "face": 1, "size": 64}.
+struct FontFile {
+    std::string file;
+    int face = 0;
+    int size = Font::kDefaultPixelSize;
+    static void Describe(Fields<FontFile>& f);
 };
 
 } // namespace Platform

@@ -76,7 +76,7 @@ void FrameRenderer::Draw(RenderDevice& device) {
 
     Sprite::AdvanceFrame();
     // Two full-screen pictures' worth of textures per frame, at most.
-    constexpr std::size_t kUploadBytesPerFrame = 2 * 1080 * 1920 * 4;
+    constexpr std::size_t kUploadBytesPerFrame = std::size_t{2} * 1080 * 1920 * 4;
     std::size_t uploaded = 0;
     std::size_t next = 0;
     while (next < uploads_.size() && uploaded < kUploadBytesPerFrame) {

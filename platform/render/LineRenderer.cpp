@@ -15,8 +15,6 @@ void LineRenderer::Describe(Fields<LineRenderer>& f) {
         .Field("loop", &LineRenderer::loop_);
 }
 
-const ComponentRegistration<LineRenderer> kLineRendererReg("LineRenderer");
-
 Vec3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= PositionCount()) return Vec3::Zero();
     return points_[static_cast<std::size_t>(index)];

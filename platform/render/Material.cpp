@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
 
 namespace Platform {
@@ -17,51 +18,30 @@ float Material::AlphaFactor() const {
     return it->second < 0.0f ? 0.0f : (it->second > 1.0f ? 1.0f : it->second);
 }
 
+namespace {
+struct MaterialRecord {
+    std::map<std::string, float> floats;
+    std::string alphaProperty;
+
+    static void Describe(Fields<MaterialRecord>& f) {
+        f.Field("floats", &MaterialRecord::floats).Field("alphaProperty", &MaterialRecord::alphaProperty);
+    }
+};
+} // namespace
+
 std::shared_ptr<Material> Material::Load(ContentDatabase& db, const std::string& path, std::string& error) {
     ContentReport report;
-    auto j = db.ReadJson(path, report);
-    if (!j) {
-        error = report.Text();
-        return nullptr;
-    }
-    auto material = std::make_shared<Material>(std::filesystem::path(path).stem().string());
-    if (!j->is_object()) report.Add(path, "", Expected("a material object", *j));
-    for (auto it = j->is_object() ? j->begin() : j->end(); it != j->end(); ++it) {
-        const std::string where = "/" + it.key();
-        if (it.key() == "floats") {
-            if (!it->is_object()) {
-                report.Add(path, where, Expected("an object of named numbers", *it));
-                continue;
-            }
-            for (auto f = it->begin(); f != it->end(); ++f) {
-                if (!f->is_number()) {
-                    report.Add(path, where + "/" + f.key(), Expected("a number", *f));
-                    continue;
-                }
-                material->SetFloat(f.key(), f->get<float>());
-            }
-        } else if (it.key() == "alphaProperty") {
-            if (!it->is_string()) {
-                report.Add(path, where, Expected("a property name", *it));
-                continue;
-            }
-            material->SetAlphaProperty(it->get<std::string>());
-        } else if (it.key() != "type") {
-            report.Add(path, where, "unknown field \"" + it.key() + "\"");
-        }
-    }
+    BindContext ctx(report, path, &db);
+    MaterialRecord record;
+    if (auto j = db.ReadJson(path, report)) ReadRecord(*j, record, ctx, "", {"type"});
     if (report.HasErrors()) {
         error = report.Text();
         return nullptr;
     }
+    auto material = std::make_shared<Material>(std::filesystem::path(path).stem().string());
+    for (const auto& [property, value] : record.floats) material->SetFloat(property, value);
+    material->SetAlphaProperty(record.alphaProperty);
     return material;
 }
-
-namespace {
-const AssetLoaderRegistration<Material> kMaterialLoader([](ContentDatabase& db, const std::string& path,
-                                                           std::string& error) {
-    return Material::Load(db, path, error);
-});
-} // namespace
 
 } // namespace Platform

@@ -16,9 +16,6 @@ void ColorKey::Describe(Fields<ColorKey>& f) { f.Field("time", &ColorKey::time).
 void FloatKey::Describe(Fields<FloatKey>& f) { f.Field("time", &FloatKey::time).Field("value", &FloatKey::value); }
 
 namespace {
-const EnumRegistration<SimulationSpace> kSpaces("SimulationSpace",
-                                                {{"Local", SimulationSpace::Local}, {"World", SimulationSpace::World}});
-
 // A soft round dot: what a particle looks like without a sprite of its own.
 std::shared_ptr<const Image> DefaultParticleImage() {
     static const std::shared_ptr<const Image> image = [] {
@@ -78,8 +75,6 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("sprite", &ParticleSystem::sprite);
 }
-
-const ComponentRegistration<ParticleSystem> kParticleSystemReg("ParticleSystem");
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();

@@ -9,17 +9,17 @@
 namespace Platform {
 
 struct RendererFieldAccess {
-    static void ReadSortingLayer(Renderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr);
-    static void ReadSortingLayerId(Renderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr);
+    static void ReadSortingLayer(Renderer& r, const ContentValue& j, BindContext& ctx, const std::string& ptr);
+    static void ReadSortingLayerId(Renderer& r, const ContentValue& j, BindContext& ctx, const std::string& ptr);
 };
 
-void RendererFieldAccess::ReadSortingLayer(Renderer& r, const nlohmann::json& j, BindContext& ctx,
+void RendererFieldAccess::ReadSortingLayer(Renderer& r, const ContentValue& j, BindContext& ctx,
                                            const std::string& ptr) {
-    if (!j.is_string()) {
+    if (!j.IsString()) {
         ctx.Error(ptr, Expected("a sorting layer name", j));
         return;
     }
-    std::string name = j.get<std::string>();
+    const std::string& name = j.AsString();
     Engine* engine = Engine::CurrentOrNull();
     auto layer = engine ? engine->Service<SortingLayers>().FindByName(name) : std::nullopt;
     if (!layer) {
@@ -30,16 +30,18 @@ void RendererFieldAccess::ReadSortingLayer(Renderer& r, const nlohmann::json& j,
     r.sortingLayerId_ = layer->id;
 }
 
-void RendererFieldAccess::ReadSortingLayerId(Renderer& r, const nlohmann::json& j, BindContext& ctx,
+void RendererFieldAccess::ReadSortingLayerId(Renderer& r, const ContentValue& j, BindContext& ctx,
                                              const std::string& ptr) {
-    if (!j.is_number_integer()) {
+    if (!j.IsInteger()) {
         ctx.Error(ptr, Expected("a sorting layer identifier", j));
         return;
     }
+    int id = 0;
+    if (!TryReadValue(j, id, ctx, ptr)) return;
     Engine* engine = Engine::CurrentOrNull();
-    auto layer = engine ? engine->Service<SortingLayers>().FindById(j.get<int>()) : std::nullopt;
+    auto layer = engine ? engine->Service<SortingLayers>().FindById(id) : std::nullopt;
     if (!layer) {
-        ctx.Error(ptr, "unknown sorting layer identifier " + j.dump());
+        ctx.Error(ptr, "unknown sorting layer identifier " + j.Dump());
         return;
     }
     r.sortingLayerName_ = layer->name;

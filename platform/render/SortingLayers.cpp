@@ -1,6 +1,7 @@
 #include "platform/render/SortingLayers.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/FieldReaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 
@@ -8,36 +9,38 @@ namespace Platform {
 
 SortingLayers::SortingLayers(Engine& engine) : engine_(engine) {}
 
-std::vector<SortingLayer> SortingLayers::Parse(const nlohmann::json& project, std::vector<std::string>& errors) {
+namespace {
+struct LayerRecord {
+    std::string name;
+    int id = 0;
+    std::optional<int> rank;
+
+    static void Describe(Fields<LayerRecord>& f) {
+        f.Required("name", &LayerRecord::name, NonEmpty<std::string>("a layer name"))
+            .Required("id", &LayerRecord::id)
+            .Field("rank", &LayerRecord::rank);
+    }
+};
+} // namespace
+
+std::vector<SortingLayer> SortingLayers::Parse(const ContentValue& project, ContentReport& report) {
+    BindContext ctx(report, "project.json", nullptr);
     std::vector<SortingLayer> out;
-    if (project.is_object() && project.contains("sortingLayers")) {
-        const auto& list = project["sortingLayers"];
-        if (!list.is_array()) {
-            errors.push_back("/sortingLayers: expected an array of {name, id, rank}");
-        } else {
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const auto& e = list[i];
-                std::string where = "/sortingLayers/" + std::to_string(i);
-                if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("id") ||
-                    !e["id"].is_number_integer()) {
-                    errors.push_back(where + ": expected {\"name\": text, \"id\": integer, \"rank\": integer}");
-                    continue;
-                }
-                SortingLayer layer;
-                layer.name = e["name"].get<std::string>();
-                layer.id = e["id"].get<int>();
-                layer.rank =
-                    e.contains("rank") && e["rank"].is_number_integer() ? e["rank"].get<int>() : static_cast<int>(i);
-                bool duplicate = false;
-                for (const auto& l : out) duplicate = duplicate || l.name == layer.name || l.id == layer.id;
-                if (duplicate) {
-                    errors.push_back(where + ": name \"" + layer.name + "\" or id " + std::to_string(layer.id) +
-                                     " is used twice");
-                    continue;
-                }
-                out.push_back(std::move(layer));
-            }
+    const ContentValue* list = project.Find("sortingLayers");
+    if (list && !list->IsArray()) ctx.Error("/sortingLayers", Expected("an array of {name, id, rank}", *list));
+    // A broken entry is left out; the others still sort the pictures.
+    for (std::size_t i = 0; list && list->IsArray() && i < list->Size(); ++i) {
+        const std::string where = "/sortingLayers/" + std::to_string(i);
+        LayerRecord record;
+        if (!TryReadValue((*list)[i], record, ctx, where)) continue;
+        SortingLayer layer{record.name, record.id, record.rank.value_or(static_cast<int>(i))};
+        bool duplicate = false;
+        for (const auto& l : out) duplicate = duplicate || l.name == layer.name || l.id == layer.id;
+        if (duplicate) {
+            ctx.Error(where, "name \"" + layer.name + "\" or id " + std::to_string(layer.id) + " is used twice");
+            continue;
         }
+        out.push_back(std::move(layer));
     }
     bool hasDefault = false;
     for (const auto& l : out) hasDefault = hasDefault || l.name == "Default";
@@ -48,9 +51,9 @@ std::vector<SortingLayer> SortingLayers::Parse(const nlohmann::json& project, st
 void SortingLayers::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    std::vector<std::string> errors;
-    layers_ = Parse(engine_.Service<ContentDatabase>().Project(), errors);
-    for (const auto& e : errors) Log::Error("project.json: " + e);
+    ContentReport report;
+    layers_ = Parse(engine_.Service<ContentDatabase>().Project(), report);
+    for (const auto& e : report.Errors()) Log::Error(e);
 }
 
 void SortingLayers::Set(std::vector<SortingLayer> layers) {

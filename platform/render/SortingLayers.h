@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/content/ContentReport.h"
+#include "platform/content/ContentValue.h"
 
 #include <optional>
 #include <string>
@@ -35,10 +36,9 @@ public:
 
     /// Replaces the layers (tests and tools).
     void Set(std::vector<SortingLayer> layers);
-    /// Reads layers from a project JSON object; every problem is appended to errors as
-    /// "/sortingLayers/<i>: what is wrong".
-    [[nodiscard]] static std::vector<SortingLayer> Parse(const nlohmann::json& project,
-                                                         std::vector<std::string>& errors);
+    /// Reads layers from a project JSON object; every problem goes to report as
+    /// "project.json: /sortingLayers/<i>/...: what is wrong", and a broken entry is left out.
+    [[nodiscard]] static std::vector<SortingLayer> Parse(const ContentValue& project, ContentReport& report);
 
 private:
     void EnsureLoaded();

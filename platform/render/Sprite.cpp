@@ -1,12 +1,10 @@
 #include "platform/render/Sprite.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
 #include "platform/render/ImageDecoder.h"
 #include "platform/services/Log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace Platform {
 
@@ -64,41 +62,28 @@ std::shared_ptr<Sprite> Sprite::Solid(int widthPixels, int heightPixels, Rgba co
 }
 
 namespace {
+struct SidecarRecord {
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = Sprite::kDefaultPixelsPerUnit;
+
+    static void Describe(Fields<SidecarRecord>& f) {
+        f.Field("pivot", &SidecarRecord::pivot)
+            .Field("pixelsPerUnit", &SidecarRecord::pixelsPerUnit, Above(0.0f, "a positive number"));
+    }
+};
+
 // Reads "<file>.png.json" when there is one; a broken sidecar is an error, a missing one is not.
-bool ReadSidecar(ContentDatabase& db, const std::string& path, Vec2& pivot, float& ppu, std::string& error) {
+bool ReadSidecar(ContentDatabase& db, const std::string& path, SidecarRecord& sidecar, std::string& error) {
+    const std::string file = path + ".json";
     std::string ignored;
-    auto file = db.Resolve(path + ".json", ignored);
+    auto full = db.Resolve(file, ignored);
     std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) return true;
-    std::ifstream in(*file);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    const std::string where = path + ".json: ";
-    if (j.is_discarded() || !j.is_object()) {
-        error = where + "/: expected a JSON object {\"pivot\": [x, y], \"pixelsPerUnit\": n}";
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "pivot") {
-            const auto& p = it.value();
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-                error = where + "/pivot: expected [x, y], got " + p.dump();
-                return false;
-            }
-            pivot = {p[0].get<float>(), p[1].get<float>()};
-        } else if (it.key() == "pixelsPerUnit") {
-            if (!it.value().is_number() || it.value().get<float>() <= 0.0f) {
-                error = where + "/pixelsPerUnit: expected a positive number, got " + it.value().dump();
-                return false;
-            }
-            ppu = it.value().get<float>();
-        } else {
-            error = where + "/" + it.key() + ": unknown field \"" + it.key() + "\"";
-            return false;
-        }
-    }
-    return true;
+    if (!full || !std::filesystem::is_regular_file(*full, ec)) return true;
+    ContentReport report;
+    BindContext ctx(report, file, &db);
+    if (auto j = db.ReadJson(file, report)) ReadRecord(*j, sidecar, ctx, "");
+    error = report.Text();
+    return !report.HasErrors();
 }
 } // namespace
 
@@ -116,15 +101,9 @@ std::shared_ptr<Sprite> Sprite::Load(ContentDatabase& db, const std::string& pat
         error = path + ": not a readable PNG (no PNG header)";
         return nullptr;
     }
-    Vec2 pivot{0.5f, 0.5f};
-    float ppu = kDefaultPixelsPerUnit;
-    if (!ReadSidecar(db, path, pivot, ppu, error)) return nullptr;
-    return std::make_shared<Sprite>(*file, width, height, pivot, ppu, path);
+    SidecarRecord sidecar;
+    if (!ReadSidecar(db, path, sidecar, error)) return nullptr;
+    return std::make_shared<Sprite>(*file, width, height, sidecar.pivot, sidecar.pixelsPerUnit, path);
 }
-
-namespace {
-const AssetLoaderRegistration<Sprite> kSpriteLoader([](ContentDatabase& db, const std::string& path,
-                                                       std::string& error) { return Sprite::Load(db, path, error); });
-} // namespace
 
 } // namespace Platform

@@ -8,12 +8,12 @@ namespace Platform {
 namespace {
 // A missing picture should not cost the player a whole level, so the error is logged with its
 // place and the renderer stays empty instead of refusing the scene.
-void ReadSprite(SpriteRenderer& r, const nlohmann::json& j, BindContext& ctx, const std::string& ptr) {
-    if (j.is_null()) {
+void ReadSprite(SpriteRenderer& r, const ContentValue& j, BindContext& ctx, const std::string& ptr) {
+    if (j.IsNull()) {
         r.SetSprite(nullptr);
         return;
     }
-    if (!j.is_string()) {
+    if (!j.IsString()) {
         ctx.Error(ptr, Expected("a sprite path", j));
         return;
     }
@@ -22,7 +22,7 @@ void ReadSprite(SpriteRenderer& r, const nlohmann::json& j, BindContext& ctx, co
         return;
     }
     std::string error;
-    auto sprite = ctx.database->Load<Sprite>(j.get<std::string>(), error);
+    auto sprite = ctx.database->Load<Sprite>(j.AsString(), error);
     if (!sprite) ctx.AssetProblem(ptr, error);
     r.SetSprite(std::move(sprite));
 }
@@ -34,8 +34,6 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
         .Field("flipX", &SpriteRenderer::flipX_)
         .Field("flipY", &SpriteRenderer::flipY_);
 }
-
-const ComponentRegistration<SpriteRenderer> kSpriteRendererReg("SpriteRenderer");
 
 Rect SpriteRenderer::LocalBounds() const {
     if (!sprite_) return {};

@@ -3,21 +3,6 @@
 #include "platform/content/Registration.h"
 
 namespace Platform {
-namespace {
-const EnumRegistration<TextAlignment> kAlignments("TextAlignment", {{"Left", TextAlignment::Left},
-                                                                    {"Center", TextAlignment::Center},
-                                                                    {"Right", TextAlignment::Right}});
-const EnumRegistration<TextAnchor> kAnchors("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                                           {"UpperCenter", TextAnchor::UpperCenter},
-                                                           {"UpperRight", TextAnchor::UpperRight},
-                                                           {"MiddleLeft", TextAnchor::MiddleLeft},
-                                                           {"MiddleCenter", TextAnchor::MiddleCenter},
-                                                           {"MiddleRight", TextAnchor::MiddleRight},
-                                                           {"LowerLeft", TextAnchor::LowerLeft},
-                                                           {"LowerCenter", TextAnchor::LowerCenter},
-                                                           {"LowerRight", TextAnchor::LowerRight}});
-} // namespace
-
 void TextMesh::Describe(Fields<TextMesh>& f) {
     f.Base<Renderer>()
         .Field("text", &TextMesh::text_)
@@ -28,8 +13,6 @@ void TextMesh::Describe(Fields<TextMesh>& f) {
         .Field("anchor", &TextMesh::anchor_)
         .Field("wrapWidth", &TextMesh::wrapWidth_);
 }
-
-const ComponentRegistration<TextMesh> kTextMeshReg("TextMesh");
 
 float TextMesh::UnitsPerPixel() const {
     if (!font_) return 0.0f;

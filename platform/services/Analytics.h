@@ -53,7 +53,7 @@ struct AnalyticsEvent {
 class Analytics {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
-    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1024} * 1024;
 
     /// Told about every event. Observers must not add or remove observers.
     using Observer = std::function<void(const AnalyticsEvent& event)>;

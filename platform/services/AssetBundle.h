@@ -17,7 +17,7 @@ namespace Platform {
 /// and one whose data turns out larger while it is read is refused at that point.
 class AssetBundle {
 public:
-    static constexpr std::uint64_t kMaxEntryBytes = 64u * 1024u * 1024u;
+    static constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{64} * 1024 * 1024;
 
     /// Opens a bundle from bytes in memory (kept by the bundle). `sourceName` names it in log
     /// lines and errors. Null, with `error` set, when the bytes are not a readable zip archive.

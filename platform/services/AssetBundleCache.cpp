@@ -41,6 +41,7 @@ std::vector<BundleVersion> AssetBundleCache::GetCachedVersions(std::string_view 
         return a.first != b.first ? a.first < b.first : a.second.ToString() < b.second.ToString();
     });
     std::vector<BundleVersion> versions;
+    versions.reserve(found.size());
     for (const auto& entry : found) versions.push_back(entry.second);
     return versions;
 }

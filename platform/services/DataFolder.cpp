@@ -42,11 +42,9 @@ DataFolder::DataFolder(std::filesystem::path folder) {
 
     if (path.empty()) {
         problem = "no folder given";
-    } else if (std::filesystem::is_directory(path, ec)) {
-        problem = ProbeWrite(path);
-    } else if (std::filesystem::exists(path, ec)) {
+    } else if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec)) {
         problem = "it exists but is not a folder";
-    } else if (!std::filesystem::create_directories(path, ec) && ec) {
+    } else if (!std::filesystem::exists(path, ec) && !std::filesystem::create_directories(path, ec) && ec) {
         problem = "cannot create it: " + ec.message();
     } else {
         problem = ProbeWrite(path);

@@ -10,9 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+// POSIX declares environ in no header (glibc only with _GNU_SOURCE).
+extern char** environ; // NOLINT(readability-redundant-declaration)
 
 namespace Platform {
+namespace {
+
+std::string_view SearchPath() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+}
+
+} // namespace
 
 DesktopNotifier::DesktopNotifier(std::string_view searchPath) {
     std::size_t start = 0;
@@ -32,7 +41,7 @@ DesktopNotifier::DesktopNotifier(std::string_view searchPath) {
     }
 }
 
-DesktopNotifier::DesktopNotifier() : DesktopNotifier(std::getenv("PATH") ? std::getenv("PATH") : "") {}
+DesktopNotifier::DesktopNotifier() : DesktopNotifier(SearchPath()) {}
 
 DesktopNotifier::~DesktopNotifier() { CollectFinished(); }
 
@@ -46,6 +55,7 @@ std::optional<pid_t> DesktopNotifier::Show(const Notification& notification) {
     if (!IsAvailable()) return std::nullopt;
     std::vector<std::string> arguments = BuildArguments(notification);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 

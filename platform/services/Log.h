@@ -20,7 +20,7 @@ enum class LogType { Info, Warning, Error };
 /// kMaxFileBytes it moves to `log.1.txt` (replacing the older copy) and a new file starts.
 class Log {
 public:
-    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1024} * 1024;
 
     /// Receives (message, stack trace, type). Listeners must not add or remove listeners.
     using Listener = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;

@@ -25,7 +25,7 @@ std::uint32_t RotateLeft(std::uint32_t x, std::uint32_t n) { return (x << n) | (
 
 void ProcessBlock(const std::uint8_t* block, std::uint32_t state[4]) {
     std::uint32_t m[16];
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         m[i] = std::uint32_t(block[i * 4]) | std::uint32_t(block[i * 4 + 1]) << 8 |
                std::uint32_t(block[i * 4 + 2]) << 16 | std::uint32_t(block[i * 4 + 3]) << 24;
     }

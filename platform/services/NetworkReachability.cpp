@@ -14,26 +14,33 @@ NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceState
     return local ? NetworkReachability::LocalNetwork : NetworkReachability::NotReachable;
 }
 
-std::vector<NetworkInterfaceState> ListNetworkInterfaces() {
+std::vector<NetworkInterfaceState> MergeInterfaceEntries(const std::vector<InterfaceAddressEntry>& entries) {
     std::vector<NetworkInterfaceState> interfaces;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return interfaces;
-    // getifaddrs gives one record per address (and one for the link itself); merge them by name.
-    for (ifaddrs* item = list; item; item = item->ifa_next) {
-        if (!item->ifa_name) continue;
+    for (const InterfaceAddressEntry& entry : entries) {
         auto found = std::find_if(interfaces.begin(), interfaces.end(),
-                                  [&](const NetworkInterfaceState& known) { return known.name == item->ifa_name; });
+                                  [&](const NetworkInterfaceState& known) { return known.name == entry.name; });
         if (found == interfaces.end()) {
-            interfaces.push_back({item->ifa_name});
+            interfaces.push_back({entry.name});
             found = interfaces.end() - 1;
         }
-        found->isUp = found->isUp || (item->ifa_flags & IFF_UP);
-        found->isLoopback = found->isLoopback || (item->ifa_flags & IFF_LOOPBACK);
-        int family = item->ifa_addr ? item->ifa_addr->sa_family : AF_UNSPEC;
-        found->hasInternetAddress = found->hasInternetAddress || family == AF_INET || family == AF_INET6;
+        found->isUp = found->isUp || (entry.flags & IFF_UP) != 0;
+        found->isLoopback = found->isLoopback || (entry.flags & IFF_LOOPBACK) != 0;
+        found->hasInternetAddress =
+            found->hasInternetAddress || entry.addressFamily == AF_INET || entry.addressFamily == AF_INET6;
+    }
+    return interfaces;
+}
+
+std::vector<NetworkInterfaceState> ListNetworkInterfaces() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    std::vector<InterfaceAddressEntry> entries;
+    for (ifaddrs* item = list; item; item = item->ifa_next) {
+        if (!item->ifa_name) continue;
+        entries.push_back({item->ifa_name, item->ifa_flags, item->ifa_addr ? item->ifa_addr->sa_family : AF_UNSPEC});
     }
     freeifaddrs(list);
-    return interfaces;
+    return MergeInterfaceEntries(entries);
 }
 
 NetworkReachability GetNetworkReachability() { return ClassifyReachability(ListNetworkInterfaces()); }

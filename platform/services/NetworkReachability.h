@@ -15,6 +15,18 @@ struct NetworkInterfaceState {
     bool hasInternetAddress = false; ///< an IPv4 or IPv6 address is assigned
 };
 
+/// One entry of the system's interface list, which names an interface once per address and once
+/// more for the link itself (that entry has no internet address).
+struct InterfaceAddressEntry {
+    std::string name;
+    unsigned flags = 0; ///< the interface's IFF_* flags
+    int addressFamily = 0; ///< AF_* of the entry's address (AF_UNSPEC: none)
+};
+
+/// The interfaces, one per name in the order first listed, from the system's entries.
+[[nodiscard]] std::vector<NetworkInterfaceState>
+MergeInterfaceEntries(const std::vector<InterfaceAddressEntry>& entries);
+
 /// Desktop rule: a local network when an interface other than loopback is up and has an
 /// address, otherwise not reachable (desktops have no carrier data).
 [[nodiscard]] NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceState>& interfaces);

@@ -22,7 +22,7 @@ std::string IcuLocaleId(std::string_view languageTag) {
     if (languageTag.empty()) {
         return "";
     }
-    const std::string tag(languageTag.substr(0, languageTag.find_first_of(".@")));
+    std::string tag(languageTag.substr(0, languageTag.find_first_of(".@")));
     char id[ULOC_FULLNAME_CAPACITY] = {};
     UErrorCode status = U_ZERO_ERROR;
     int32_t parsed = 0;

@@ -22,9 +22,9 @@ struct WebRequestOptions {
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     /// Most body bytes taken in by one Poll(); the rest waits for the next, so that a fast
     /// source (a file, a local server) cannot hold a frame.
-    std::size_t maxBytesPerPoll = 2u * 1024u * 1024u;
+    std::size_t maxBytesPerPoll = std::size_t{2} * 1024 * 1024;
 
-    static constexpr std::size_t kDefaultMaxBodyBytes = 256u * 1024u * 1024u;
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{256} * 1024 * 1024;
 };
 
 /// How a request ended.

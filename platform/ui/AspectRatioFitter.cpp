@@ -7,14 +7,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<AspectRatioFitter> kAspectRatioFitterRegistration("AspectRatioFitter");
-const EnumRegistration<AspectRatioFitter::AspectMode>
-    kAspectModeNames("AspectMode", {{"None", AspectRatioFitter::AspectMode::None},
-                                    {"WidthControlsHeight", AspectRatioFitter::AspectMode::WidthControlsHeight},
-                                    {"HeightControlsWidth", AspectRatioFitter::AspectMode::HeightControlsWidth},
-                                    {"FitInParent", AspectRatioFitter::AspectMode::FitInParent},
-                                    {"EnvelopeParent", AspectRatioFitter::AspectMode::EnvelopeParent}});
-
 void AspectRatioFitter::Describe(Fields<AspectRatioFitter>& f) {
     f.Field("aspectMode", &AspectRatioFitter::mode_).Field("aspectRatio", &AspectRatioFitter::aspectRatio_);
 }

@@ -4,8 +4,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<Button> kButtonRegistration("Button");
-
 void Button::Describe(Fields<Button>& f) { f.Base<Selectable>().Field("onClick", &Button::onClick_); }
 
 void Button::Press() {

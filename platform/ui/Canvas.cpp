@@ -6,8 +6,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<Canvas> kCanvasRegistration("Canvas");
-
 void Canvas::Describe(Fields<Canvas>& f) { f.Field("sortOrder", &Canvas::sortOrder_); }
 
 void Canvas::SetSortOrder(int order) {

@@ -11,15 +11,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<CanvasScaler> kCanvasScalerRegistration("CanvasScaler");
-const EnumRegistration<CanvasScaler::ScaleMode>
-    kScaleModeNames("ScaleMode", {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
-                                  {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
-const EnumRegistration<CanvasScaler::ScreenMatchMode>
-    kScreenMatchModeNames("ScreenMatchMode", {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
-                                              {"Expand", CanvasScaler::ScreenMatchMode::Expand},
-                                              {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
-
 void CanvasScaler::Describe(Fields<CanvasScaler>& f) {
     f.Field("scaleMode", &CanvasScaler::scaleMode_)
         .Field("referenceResolution", &CanvasScaler::referenceResolution_)

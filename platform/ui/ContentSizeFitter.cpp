@@ -8,11 +8,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<ContentSizeFitter> kContentSizeFitterRegistration("ContentSizeFitter");
-const EnumRegistration<ContentSizeFitter::FitMode>
-    kFitModeNames("FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-                              {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
-
 void ContentSizeFitter::Describe(Fields<ContentSizeFitter>& f) {
     f.Field("horizontalFit", &ContentSizeFitter::horizontal_).Field("verticalFit", &ContentSizeFitter::vertical_);
 }

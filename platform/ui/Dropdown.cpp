@@ -44,15 +44,15 @@ private:
     Handle<Dropdown> owner_;
 };
 
-void ReadOptions(Dropdown& d, const nlohmann::json& j, BindContext& ctx, const std::string& ptr,
+void ReadOptions(Dropdown& d, const ContentValue& j, BindContext& ctx, const std::string& ptr,
                  std::vector<Dropdown::OptionData>& out) {
     (void)d;
-    if (!j.is_array()) return ctx.Error(ptr, Expected("an array of options", j));
+    if (!j.IsArray()) return ctx.Error(ptr, Expected("an array of options", j));
     out.clear();
-    out.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (j[i].is_string()) {
-            out[i].text = j[i].get<std::string>();
+    out.resize(j.Size());
+    for (std::size_t i = 0; i < j.Size(); ++i) {
+        if (j[i].IsString()) {
+            out[i].text = j[i].AsString();
         } else {
             ReadValue(j[i], out[i], ctx, ptr + "/" + std::to_string(i));
         }
@@ -76,15 +76,13 @@ RectTransform& AddRect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot
 
 } // namespace
 
-const ComponentRegistration<Dropdown> kDropdownRegistration("Dropdown");
-
 void Dropdown::OptionData::Describe(Fields<OptionData>& f) {
     f.Field("text", &OptionData::text).Field("image", &OptionData::image);
 }
 
 void Dropdown::Describe(Fields<Dropdown>& f) {
     f.Base<Selectable>()
-        .Custom("options", [](Dropdown& d, const nlohmann::json& j, BindContext& ctx,
+        .Custom("options", [](Dropdown& d, const ContentValue& j, BindContext& ctx,
                               const std::string& ptr) { ReadOptions(d, j, ctx, ptr, d.options_); })
         .Field("value", &Dropdown::value_)
         .Field("captionText", &Dropdown::captionText_)
@@ -125,7 +123,7 @@ void Dropdown::Set(int index, bool notify) {
     if (!notify) return;
     Handle<Dropdown> self(this);
     std::vector<HandlerBinding> handlers = onValueChanged_;
-    InvokeAll(handlers, nlohmann::json(v));
+    InvokeAll(handlers, ContentValue(v));
     if (self) onValueChangedEvent_.Invoke(v);
 }
 

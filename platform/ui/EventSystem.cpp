@@ -11,8 +11,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<EventSystem> kEventSystemRegistration("EventSystem");
-
 namespace {
 
 bool Handles(const Component& c) { return c.IsAlive() && c.IsActiveAndEnabled(); }

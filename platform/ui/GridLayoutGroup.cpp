@@ -8,12 +8,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<GridLayoutGroup> kGridLayoutGroupRegistration("GridLayoutGroup");
-const EnumRegistration<GridLayoutGroup::Constraint>
-    kGridConstraintNames("GridConstraint", {{"Flexible", GridLayoutGroup::Constraint::Flexible},
-                                            {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                                            {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
-
 void GridLayoutGroup::Describe(Fields<GridLayoutGroup>& f) {
     f.Base<LayoutGroup>()
         .Field("cellSize", &GridLayoutGroup::cellSize_)

@@ -7,8 +7,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<LayoutElement> kLayoutElementRegistration("LayoutElement");
-
 void LayoutElement::Describe(Fields<LayoutElement>& f) {
     f.Field("ignoreLayout", &LayoutElement::ignoreLayout_)
         .Field("preferredWidth", &LayoutElement::preferredWidth_)

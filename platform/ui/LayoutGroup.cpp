@@ -8,16 +8,6 @@
 
 namespace Platform {
 
-const EnumRegistration<TextAnchor> kTextAnchorNames("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                                                   {"UpperCenter", TextAnchor::UpperCenter},
-                                                                   {"UpperRight", TextAnchor::UpperRight},
-                                                                   {"MiddleLeft", TextAnchor::MiddleLeft},
-                                                                   {"MiddleCenter", TextAnchor::MiddleCenter},
-                                                                   {"MiddleRight", TextAnchor::MiddleRight},
-                                                                   {"LowerLeft", TextAnchor::LowerLeft},
-                                                                   {"LowerCenter", TextAnchor::LowerCenter},
-                                                                   {"LowerRight", TextAnchor::LowerRight}});
-
 void RectOffset::Describe(Fields<RectOffset>& f) {
     f.Field("left", &RectOffset::left)
         .Field("right", &RectOffset::right)

@@ -3,10 +3,6 @@
 #include "platform/content/Registration.h"
 
 namespace Platform {
-namespace {
-const ComponentRegistration<PointerEventTrigger> kRegistration("PointerEventTrigger");
-} // namespace
-
 void PointerEventTrigger::Describe(Fields<PointerEventTrigger>& f) {
     f.Field("onPointerDown", &PointerEventTrigger::onPointerDown_)
         .Field("onPointerUp", &PointerEventTrigger::onPointerUp_);

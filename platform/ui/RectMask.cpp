@@ -6,8 +6,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<RectMask> kRectMaskRegistration("RectMask");
-
 void RectMask::OnEnable() { GetEngine().Service<UiSystem>().MarkLayoutDirty(); }
 void RectMask::OnDisable() { GetEngine().Service<UiSystem>().MarkLayoutDirty(); }
 

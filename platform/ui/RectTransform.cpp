@@ -10,8 +10,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<RectTransform> kRectTransformRegistration("RectTransform");
-
 void RectTransform::Describe(Fields<RectTransform>& f) {
     f.Field("anchorMin", &RectTransform::anchorMin_)
         .Field("anchorMax", &RectTransform::anchorMax_)
@@ -24,8 +22,8 @@ void RectTransform::MarkLayoutDirty() { GetEngine().Service<UiSystem>().MarkLayo
 
 #define PLATFORM_UI_SETTER(Name, member)                                                                               \
     void RectTransform::Name(Vec2 v) {                                                                                 \
-        if (member == v) return;                                                                                       \
-        member = v;                                                                                                    \
+        if ((member) == v) return;                                                                                     \
+        (member) = v;                                                                                                  \
         MarkLayoutDirty();                                                                                             \
     }
 PLATFORM_UI_SETTER(SetAnchorMin, anchorMin_)

@@ -11,8 +11,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<ScrollRect> kScrollRectRegistration("ScrollRect");
-
 namespace {
 // Below this speed (content units per second) a glide stops.
 constexpr float kStopSpeed = 1.0f;

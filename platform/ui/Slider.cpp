@@ -9,13 +9,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<Slider> kSliderRegistration("Slider");
-const EnumRegistration<Slider::Direction> kSliderDirectionNames("SliderDirection",
-                                                                {{"LeftToRight", Slider::Direction::LeftToRight},
-                                                                 {"RightToLeft", Slider::Direction::RightToLeft},
-                                                                 {"BottomToTop", Slider::Direction::BottomToTop},
-                                                                 {"TopToBottom", Slider::Direction::TopToBottom}});
-
 void Slider::Describe(Fields<Slider>& f) {
     f.Base<Selectable>()
         .Field("minValue", &Slider::minValue_)
@@ -51,7 +44,7 @@ void Slider::Set(float value, bool notify) {
     if (!notify) return;
     Handle<Slider> self(this);
     std::vector<HandlerBinding> handlers = onValueChanged_;
-    InvokeAll(handlers, nlohmann::json(v));
+    InvokeAll(handlers, ContentValue(v));
     if (self) onValueChangedEvent_.Invoke(v);
 }
 

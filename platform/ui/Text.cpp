@@ -15,18 +15,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<Text> kTextRegistration("Text");
-const EnumRegistration<Text::FontStyle> kFontStyleNames("FontStyle",
-                                                        {{"Normal", Text::FontStyle::Normal},
-                                                         {"Bold", Text::FontStyle::Bold},
-                                                         {"Italic", Text::FontStyle::Italic},
-                                                         {"BoldAndItalic", Text::FontStyle::BoldAndItalic}});
-const EnumRegistration<Text::HorizontalOverflow> kHorizontalOverflowNames(
-    "HorizontalOverflow", {{"Wrap", Text::HorizontalOverflow::Wrap}, {"Overflow", Text::HorizontalOverflow::Overflow}});
-const EnumRegistration<Text::VerticalOverflow> kVerticalOverflowNames("VerticalOverflow",
-                                                                      {{"Truncate", Text::VerticalOverflow::Truncate},
-                                                                       {"Overflow", Text::VerticalOverflow::Overflow}});
-
 namespace {
 // Slant of italic text (x shift per unit of height) and the emboldening offset.
 constexpr float kItalicSlant = 0.2f;

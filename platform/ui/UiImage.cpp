@@ -5,8 +5,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<UiImage> kUiImageRegistration("Image");
-
 void UiImage::Describe(Fields<UiImage>& f) {
     f.Base<Graphic>().Field("sprite", &UiImage::sprite_).Field("preserveAspect", &UiImage::preserveAspect_);
 }

@@ -5,10 +5,6 @@
 #include "platform/ui/UiDrawContext.h"
 
 namespace Platform {
-namespace {
-const ComponentRegistration<UiParticles> kReg("UiParticles");
-} // namespace
-
 void UiParticles::Describe(Fields<UiParticles>& f) { f.Base<Graphic>(); }
 
 void UiParticles::Awake() {

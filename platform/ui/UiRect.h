@@ -36,8 +36,9 @@ struct UiRect {
 /// The fraction (0 left/bottom .. 1 right/top) at which an anchor (text alignment, a layout
 /// group's child alignment) puts its content, per axis.
 [[nodiscard]] constexpr Vec2 AnchorFraction(TextAnchor a) {
-    int i = static_cast<int>(a);
-    return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
+    const int i = static_cast<int>(a);
+    const int column = i % 3, row = i / 3;
+    return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
 }
 
 } // namespace Platform

@@ -235,16 +235,15 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screen) {
 
 void UiSystem::SubmitDraws(DrawList& list) {
     UpdateLayout();
-    Canvas* canvas = nullptr;
     int order = 0;
-    for (const DrawItem& item : items_) {
-        if (item.canvas != canvas) {
-            canvas = item.canvas;
-            order = 0;
-        }
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        // Every item is laid out inside its canvas; the order counts up within each canvas.
+        const Canvas& canvas = *item.canvas;
+        if (i > 0 && items_[i - 1].canvas != item.canvas) order = 0;
         std::optional<Rect> clip;
         if (item.clipped) clip = Rect{item.clip.min.x, item.clip.min.y, item.clip.Width(), item.clip.Height()};
-        UiDrawContext ctx(list, canvas->SortOrder(), order++, clip, item.placement, canvas->ScaleFactor());
+        UiDrawContext ctx(list, canvas.SortOrder(), order++, clip, item.placement, canvas.ScaleFactor());
         item.graphic->Draw(ctx, item.rect);
     }
 }

@@ -7,8 +7,6 @@
 
 namespace Platform {
 
-const ComponentRegistration<VerticalLayoutGroup> kVerticalLayoutGroupRegistration("VerticalLayoutGroup");
-
 void VerticalLayoutGroup::Describe(Fields<VerticalLayoutGroup>& f) {
     f.Base<LayoutGroup>()
         .Field("spacing", &VerticalLayoutGroup::spacing_)

@@ -1,3 +1,5 @@
+#include "game/GameTypes.h"
+
 #include "platform/services/Log.h"
 
 #include <gtest/gtest.h>
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Tests assert log lines through LogCapture; the echo only clutters the output.
     if (std::getenv("ILVO_TEST_VERBOSE") == nullptr) Platform::Log::SetStderrEnabled(false);
+    // Every layer's tests read the game's own content, so they know all of its types.
+    Tovanel::ILVO::RegisterGameTypes();
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,10 @@
 #include "platform/backend/sdl/SdlRenderDevice.h"
 
+#include "platform/engine/MathF.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -12,10 +14,13 @@ namespace {
 Uint8 Byte(float c) { return Rgba::ToByte(c); }
 } // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
-    : renderer_(renderer), surface_(surface) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+    : renderer_(renderer), surface_(surface), window_(window) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer draws into the window's surface (or ours offscreen), which we may
+    // then blit onto ourselves between its commands.
+    blitsToSurface_ = software_ && info.name && std::strcmp(info.name, "software") == 0;
 }
 
 std::string SdlRenderDevice::DriverDescription() const {
@@ -42,7 +47,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* wi
         error = std::string("cannot create a renderer for the window (") + SDL_GetError() + ")";
         return nullptr;
     }
-    auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, nullptr));
+    auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, nullptr, window));
     Log::Info("Render driver: " + device->DriverDescription());
     return device;
 }
@@ -63,14 +68,12 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int
         SDL_FreeSurface(s);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, s));
+    return std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, s, nullptr));
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-    for (auto& [id, t] : textures_) {
-        SDL_DestroyTexture(t.texture);
-        for (const Prepared& p : t.prepared) SDL_DestroyTexture(p.texture);
-    }
+    for (auto& [id, t] : textures_) Destroy(t);
+    textures_.clear();
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -90,8 +93,7 @@ int SdlRenderDevice::Height() const {
 void SdlRenderDevice::BeginFrame(Rgba clear) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.image.expired()) {
-            SDL_DestroyTexture(it->second.texture);
-            for (const Prepared& p : it->second.prepared) SDL_DestroyTexture(p.texture);
+            Destroy(it->second);
             it = textures_.erase(it);
         } else {
             DropUnusedForms(it->second);
@@ -101,6 +103,13 @@ void SdlRenderDevice::BeginFrame(Rgba clear) {
     stats_ = {};
     ++frame_;
     preparedThisFrame_ = 0;
+    blitTarget_ = !blitsToSurface_ ? nullptr : surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    // Encoding a picture costs a few blends of it: about one screen of pixels a frame.
+    blitBudget_ = {frame_, static_cast<std::int64_t>(Width()) * Height()};
+    lastOpaque_ = opaqueBelow_ = {};
+    constexpr std::uint64_t kKeepFilledFrames = 30;
+    if (filled_.form && frame_ - filled_.frame > kKeepFilledFrames) filled_ = {};
+    if (composite_.form && frame_ - composite_.frame > kKeepFilledFrames) composite_ = {};
     clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -112,6 +121,7 @@ void SdlRenderDevice::FillRect(Rect px, Rgba c) {
     // Our pixels count up from the bottom; SDL's from the top.
     SDL_FRect r{px.x, static_cast<float>(Height()) - px.YMax(), px.width, px.height};
     ++stats_.fills;
+    lastOpaque_ = {};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     SDL_RenderFillRectF(renderer_, &r);
@@ -132,14 +142,30 @@ void SdlRenderDevice::SetClip(const std::optional<Rect>& px) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+SdlRenderDevice::CachedTexture& SdlRenderDevice::CacheFor(const std::shared_ptr<const Image>& image) {
+    CachedTexture& cached = textures_[image->Id()];
+    if (cached.image.expired()) cached.image = image;
+    return cached;
+}
+
+void SdlRenderDevice::Destroy(CachedTexture& cached) {
+    if (cached.texture) SDL_DestroyTexture(cached.texture);
+    cached.texture = nullptr;
+    for (const Prepared& p : cached.prepared) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+    }
+    cached.prepared.clear();
+    cached.surface.reset();
+}
+
 SDL_Texture* SdlRenderDevice::TextureFor(const std::shared_ptr<const Image>& image) {
-    auto it = textures_.find(image->Id());
-    if (it != textures_.end()) return it->second.texture;
+    CachedTexture& cached = CacheFor(image);
+    if (cached.texture || cached.textureFailed) return cached.texture;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->Width(), image->Height());
     if (!t) {
         Log::Error(std::string("Cannot create a texture (") + SDL_GetError() + ")");
-        textures_[image->Id()].image = image;
+        cached.textureFailed = true;
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, image->Pixels().data(), image->Width() * 4);
@@ -147,8 +173,6 @@ SDL_Texture* SdlRenderDevice::TextureFor(const std::shared_ptr<const Image>& ima
     stats_.texturePixels += static_cast<double>(image->Width()) * image->Height();
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    CachedTexture& cached = textures_[image->Id()];
-    cached.image = image;
     cached.texture = t;
     return t;
 }
@@ -193,7 +217,7 @@ std::optional<SdlRenderDevice::CopyPlan> PlanQuadCopy(int textureWidth, int text
     if (std::fabs(std::fabs(cross) - 1.0f) > 1e-3f) return std::nullopt; // sheared: not a rectangle
     const bool mirrored = cross < 0.0f;
     const float dirX = mirrored ? -xx : xx, dirY = mirrored ? -xy : xy;
-    const double angle = std::atan2(dirY, dirX) * 180.0 / 3.14159265358979323846;
+    const double angle = MathF::Degrees(static_cast<double>(std::atan2(dirY, dirX)));
     const float uc = (uMin + uMax) * 0.5f - q[0].tex_coord.x, vc = (vMin + vMax) * 0.5f - q[0].tex_coord.y;
     const float cx = q[0].position.x + eux * uc + evx * vc, cy = q[0].position.y + euy * uc + evy * vc;
     SDL_Rect src{static_cast<int>(std::lround(uMin * textureWidth)),
@@ -207,6 +231,27 @@ std::optional<SdlRenderDevice::CopyPlan> PlanQuadCopy(int textureWidth, int text
     plan.mirrored = mirrored;
     plan.color = q[0].color;
     return plan;
+}
+
+// Blended onto clear pixels, a picture's colours were multiplied by its alpha (its alpha kept);
+// divided out again, its see-through edges are not darkened a second time when it is blended
+// onto the screen.
+void UndoBlendOntoClear(SDL_Surface& surface) {
+    static const auto kReciprocals = [] {
+        std::array<std::uint32_t, 256> r{};
+        for (std::uint32_t a = 1; a < 256; ++a) r[a] = (255u << 16) / a;
+        return r;
+    }();
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface.pixels) + static_cast<std::size_t>(y) * surface.pitch;
+        for (int x = 0; x < surface.w; ++x) {
+            std::uint8_t* px = row + std::size_t{4} * x;
+            const int a = px[3];
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (px[c] * kReciprocals[a] + 0x8000) >> 16));
+        }
+    }
 }
 
 } // namespace
@@ -236,6 +281,7 @@ bool SdlRenderDevice::FillSolidQuad(const SDL_Vertex* v, const int* idx) {
     }
     const SDL_FRect r{xMin, yMin, xMax - xMin, yMax - yMin};
     ++stats_.fills;
+    if (q[0].color.a != 255 && blitTarget_ && BlitBlendedFill(r, q[0].color)) return true;
     SDL_SetRenderDrawBlendMode(renderer_, q[0].color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a);
     const bool ok = SDL_RenderFillRectF(renderer_, &r) == 0;
@@ -243,8 +289,67 @@ bool SdlRenderDevice::FillSolidQuad(const SDL_Vertex* v, const int* idx) {
     return ok;
 }
 
-bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, SDL_Texture* texture, const SDL_Vertex* v,
-                               const int* idx) {
+bool SdlRenderDevice::BlitBlendedFill(const SDL_FRect& r, SDL_Color colour) {
+    // The renderer rounds a fill's rectangle the same way.
+    const SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+    SDL_Rect clipped = area;
+    if (clip_ && !SDL_IntersectRect(&area, &*clip_, &clipped)) return true;
+    if (clipped.w < 1 || clipped.h < 1) return true;
+    // SDL blends a fill into our pixel format one pixel at a time through a generic path; a
+    // strip of that colour blended down the rectangle costs a third of it.
+    const std::uint32_t key = static_cast<std::uint32_t>(colour.r) << 24 | colour.g << 16 | colour.b << 8 | colour.a;
+    SDL_RenderFlush(renderer_);
+    if (BlitFillOverOpaque(clipped, colour, key)) return true;
+    BlendStrips(blitTarget_, area.x, area.y, area.w, clipped, colour, key);
+    return true;
+}
+
+void SdlRenderDevice::BlendStrips(SDL_Surface* target, int x, int y, int width, const SDL_Rect& clipped,
+                                  SDL_Color colour, std::uint32_t key) {
+    constexpr int kStripRows = 64;
+    if (!fillStrip_ || fillStripColour_ != key || fillStrip_->Width() != width) {
+        fillStrip_ = BlitSurface::Create(width, kStripRows, false);
+        if (!fillStrip_) return;
+        SDL_Surface* strip = fillStrip_->Surface();
+        SDL_FillRect(strip, nullptr, SDL_MapRGBA(strip->format, colour.r, colour.g, colour.b, colour.a));
+        fillStripColour_ = key;
+    }
+    SDL_SetClipRect(target, &clipped);
+    bool ok = true;
+    for (int row = clipped.y - (clipped.y - y) % kStripRows; row < clipped.y + clipped.h; row += kStripRows) {
+        ok = fillStrip_->Draw(target, nullptr, x, row, 255, blitBudget_) && ok;
+    }
+    if (!ok) Log::Error(std::string("Drawing failed (") + SDL_GetError() + ")");
+}
+
+bool SdlRenderDevice::BlitFillOverOpaque(const SDL_Rect& clipped, SDL_Color colour, std::uint32_t key) {
+    const OpaqueBlit below = opaqueBelow_;
+    SDL_Rect inside{};
+    if (!below.source || !SDL_IntersectRect(&clipped, &below.covered, &inside) || !SDL_RectEquals(&inside, &clipped))
+        return false;
+    const std::uint64_t serial = below.source->Serial();
+    if (!filled_.form || filled_.baseSerial != serial || filled_.colour != key) {
+        if (filled_.form || filled_.baseSerial != serial || filled_.colour != key || filled_.frame == frame_) {
+            filled_ = {serial, key, frame_, nullptr}; // wanted: made when it is still so next frame
+            return false;
+        }
+        auto form = BlitSurface::Create(below.source->Width(), below.source->Height(), true);
+        if (!form) return false;
+        if (!below.source->DrawOnto(form->Surface(), 0, 0, 255)) return false;
+        const SDL_Rect all{0, 0, form->Width(), form->Height()};
+        BlendStrips(form->Surface(), 0, 0, form->Width(), all, colour, key);
+        filled_.form = std::move(form);
+    }
+    filled_.frame = frame_;
+    SDL_SetClipRect(blitTarget_, &clipped);
+    if (!filled_.form->Draw(blitTarget_, nullptr, below.x, below.y, 255, blitBudget_))
+        Log::Error(std::string("Drawing failed (") + SDL_GetError() + ")");
+    ++stats_.blits;
+    ++stats_.combinedBlits;
+    return true;
+}
+
+bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, const SDL_Vertex* v, const int* idx) {
     std::optional<CopyPlan> plan = PlanQuadCopy(image->Width(), image->Height(), v, idx);
     if (!plan) return false;
     const bool upright = std::fabs(plan->angle) < 1e-3 && !plan->mirrored;
@@ -259,7 +364,10 @@ bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, SDL_Te
         if (tinted || plan->color.a != 255) stats_.tintedPixels += area;
         if (scaled) stats_.scaledPixels += area;
     }
+    if (blitTarget_ && BlitCopy(image, *plan, wholePicture, scaled, tinted)) return true;
 
+    SDL_Texture* texture = TextureFor(image);
+    if (!texture) return true; // logged; nothing to draw with
     SDL_Rect src = plan->src;
     const SDL_Rect* srcRect = &src;
     SDL_FRect dst = plan->dst;
@@ -270,7 +378,8 @@ bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, SDL_Te
     // drawn the same way frame after frame is prepared once in that form; from then on it is a
     // straight copy (moving it is free).
     if (software_ && wholePicture && (scaled || tinted || turn)) {
-        if (const Prepared* prepared = PreparedTextureFor(*image, texture, *plan)) {
+        const Prepared* prepared = PreparedFormFor(image, *plan);
+        if (prepared && prepared->texture) {
             texture = prepared->texture;
             srcRect = nullptr;
             const float cx = plan->dst.x + plan->dst.w * 0.5f, cy = plan->dst.y + plan->dst.h * 0.5f;
@@ -296,19 +405,112 @@ bool SdlRenderDevice::DrawCopy(const std::shared_ptr<const Image>& image, SDL_Te
     return result == 0;
 }
 
-const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedTextureFor(const Image& image, SDL_Texture* texture,
-                                                                     const CopyPlan& plan) {
-    auto it = textures_.find(image.Id());
-    if (it == textures_.end()) return nullptr;
-    CachedTexture& cached = it->second;
+bool SdlRenderDevice::BlitCopy(const std::shared_ptr<const Image>& image, const CopyPlan& plan, bool wholePicture,
+                               bool scaled, bool tinted) {
+    BlitSurface* source = nullptr;
+    const SDL_Rect* src = &plan.src;
+    SDL_FRect dst = plan.dst;
+    const bool upright = std::fabs(plan.angle) < 1e-3 && !plan.mirrored;
+    if (!upright && !wholePicture) return false;
+    if (!upright || (wholePicture && (scaled || tinted))) {
+        const Prepared* prepared = PreparedFormFor(image, plan);
+        if (!prepared) return hidden_; // under a cover it is only prepared
+        if (!prepared->surface) return false;
+        source = prepared->surface.get();
+        src = nullptr;
+        const float cx = plan.dst.x + plan.dst.w * 0.5f, cy = plan.dst.y + plan.dst.h * 0.5f;
+        dst = {cx - prepared->width * 0.5f, cy - prepared->height * 0.5f, static_cast<float>(prepared->width),
+               static_cast<float>(prepared->height)};
+        if (!hidden_) ++stats_.preparedCopies;
+    } else if (!scaled && !tinted) {
+        CachedTexture& cached = CacheFor(image);
+        if (!cached.surface) cached.surface = BlitSurface::Over(image->Pixels().data(), image->Width(),
+                                                                  image->Height(), image->IsOpaque());
+        source = cached.surface.get();
+    }
+    if (!source) return false;
+    const Uint8 alpha = plan.color.a;
+    if (hidden_) return source->Draw(blitTarget_, src, 0, 0, alpha, blitBudget_, false);
+    // Where the renderer would have put it: it truncates the rectangle's corner.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    // Our blit goes between the renderer's commands, so what it has queued is drawn first.
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(blitTarget_, clip_ ? &*clip_ : nullptr);
+    const bool whole = !src || (src->x == 0 && src->y == 0 && src->w == source->Width() && src->h == source->Height());
+    if (whole && !(alpha == 255 && source->IsOpaque()) && BlitOverOpaque(*source, x, y, alpha)) return true;
+    const Uint64 dbg0 = SDL_GetPerformanceCounter();
+    const bool ok = source->Draw(blitTarget_, src, x, y, alpha, blitBudget_);
+    const double dbgMs = (SDL_GetPerformanceCounter()-dbg0)*1000.0/SDL_GetPerformanceFrequency();
+    if (getenv("DRAW_DEBUG_DUMP") && dbgMs > 0.8) fprintf(stderr, "BLIT frame %d %dx%d a=%d enc=%d %.2f ms\n", (int)frame_, source->Width(), source->Height(), alpha, (int)source->IsEncoded(alpha), dbgMs);
+    ++stats_.blits;
+    if (ok && whole && alpha == 255 && source->IsOpaque()) {
+        SDL_Rect placed{x, y, source->Width(), source->Height()}, covered{};
+        if (SDL_IntersectRect(&placed, &blitTarget_->clip_rect, &covered)) lastOpaque_ = {source, x, y, covered};
+    }
+    if (source->IsEncoded(alpha)) ++stats_.encodedBlits;
+    if (!ok) Log::Error(std::string("Drawing failed (") + SDL_GetError() + ")");
+    return true;
+}
+
+bool SdlRenderDevice::BlitOverOpaque(BlitSurface& source, int x, int y, Uint8 alpha) {
+    const OpaqueBlit below = opaqueBelow_;
+    if (!below.source) return false;
+    const SDL_Rect placed{x, y, source.Width(), source.Height()};
+    SDL_Rect inside{};
+    const SDL_Rect& clip = blitTarget_->clip_rect;
+    if (!SDL_IntersectRect(&placed, &below.covered, &inside) || !SDL_RectEquals(&inside, &placed) ||
+        !SDL_IntersectRect(&placed, &clip, &inside) || !SDL_RectEquals(&inside, &placed)) {
+        return false;
+    }
+    // A picture mostly clear or opaque is cheaper to blend than a composite is to copy.
+    constexpr float kMostlyBlending = 0.35f;
+    if (source.BlendingShare(alpha) < kMostlyBlending) return false;
+    Composite key;
+    key.belowSerial = below.source->Serial();
+    key.serial = source.Serial();
+    key.below = {below.x, below.y, source.Width(), source.Height()};
+    key.at = {x, y};
+    key.alpha = alpha;
+    const bool matches = composite_.Matches(key);
+    // One composite at a time: one still in use is kept, another is made once it holds a frame.
+    if (!matches && composite_.form && frame_ - composite_.frame <= 1) return false;
+    if (!matches) {
+        key.frame = frame_;
+        composite_ = std::move(key);
+        return false;
+    }
+    if (!composite_.form) {
+        if (composite_.frame == frame_ || blitBudget_.encodePixels <= 0) return false;
+        blitBudget_.encodePixels -= static_cast<std::int64_t>(placed.w) * placed.h;
+        auto form = BlitSurface::Create(placed.w, placed.h, true);
+        if (!form) return false;
+        if (!below.source->DrawOnto(form->Surface(), below.x - x, below.y - y, 255) ||
+            !source.DrawOnto(form->Surface(), 0, 0, alpha)) {
+            return false;
+        }
+        composite_.form = std::move(form);
+    }
+    composite_.frame = frame_;
+    if (!composite_.form->Draw(blitTarget_, nullptr, x, y, 255, blitBudget_))
+        Log::Error(std::string("Drawing failed (") + SDL_GetError() + ")");
+    ++stats_.blits;
+    ++stats_.combinedBlits;
+    lastOpaque_ = {composite_.form.get(), x, y, placed};
+    return true;
+}
+
+const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::shared_ptr<const Image>& image,
+                                                                 const CopyPlan& plan) {
+    CachedTexture& cached = CacheFor(image);
     const bool upright = std::fabs(plan.angle) < 1e-3 && !plan.mirrored;
     PreparedKey key;
     key.width = static_cast<int>(std::lround(plan.dst.w));
     key.height = static_cast<int>(std::lround(plan.dst.h));
     key.angleHundredths = upright ? 0 : static_cast<int>(std::lround(plan.angle * 100.0));
     key.mirrored = plan.mirrored;
-    // Upright pictures take their tint in; turned ones keep it for the copy.
-    key.tint = upright ? (plan.color.r << 16 | plan.color.g << 8 | plan.color.b) : 0xFFFFFF;
+    // Upright pictures take their tint in, and so do turned ones that are blitted; those the
+    // renderer copies keep it for the copy.
+    key.tint = upright || blitTarget_ ? (plan.color.r << 16 | plan.color.g << 8 | plan.color.b) : 0xFFFFFF;
     if (key.width < 1 || key.height < 1) return nullptr;
     for (Prepared& p : cached.prepared) {
         if (p.key == key) {
@@ -331,75 +533,109 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedTextureFor(const Image
 
     Prepared prepared;
     prepared.key = key;
-    if (upright) {
-        SDL_Surface* from =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()), image.Width(),
-                                               image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_RGBA32);
-        bool ok = from && to;
-        if (ok && (key.width != image.Width() || key.height != image.Height())) {
-            ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
-        } else if (ok) {
-            ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
-                 SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
-        }
-        if (ok && key.tint != 0xFFFFFF) {
-            const int r = plan.color.r, g = plan.color.g, b = plan.color.b;
-            SDL_LockSurface(to);
-            for (int y = 0; y < to->h; ++y) {
-                auto* row = static_cast<std::uint8_t*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch;
-                for (int x = 0; x < to->w; ++x) {
-                    row[4 * x] = static_cast<std::uint8_t>(row[4 * x] * r / 255);
-                    row[4 * x + 1] = static_cast<std::uint8_t>(row[4 * x + 1] * g / 255);
-                    row[4 * x + 2] = static_cast<std::uint8_t>(row[4 * x + 2] * b / 255);
-                }
-            }
-            SDL_UnlockSurface(to);
-        }
-        if (ok) prepared.texture = SDL_CreateTextureFromSurface(renderer_, to);
-        if (from) SDL_FreeSurface(from);
-        if (to) SDL_FreeSurface(to);
-        prepared.width = key.width;
-        prepared.height = key.height;
-        prepared.tinted = true;
-    } else {
-        // Turned: drawn once by the renderer itself into a picture of its bounding box.
-        const double radians = plan.angle * 3.14159265358979323846 / 180.0;
-        const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
-        prepared.width = static_cast<int>(std::ceil(key.width * c + key.height * s)) + 2;
-        prepared.height = static_cast<int>(std::ceil(key.width * s + key.height * c)) + 2;
-        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                                prepared.width, prepared.height);
-        if (target) {
-            SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-            SDL_SetRenderTarget(renderer_, target);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderClear(renderer_);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            const SDL_FRect inner{(prepared.width - plan.dst.w) * 0.5f, (prepared.height - plan.dst.h) * 0.5f,
-                                  plan.dst.w, plan.dst.h};
-            SDL_RenderCopyExF(renderer_, texture, nullptr, &inner, plan.angle, nullptr,
-                              plan.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-            SDL_SetRenderTarget(renderer_, previous);
-            SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
-            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-            prepared.texture = target;
-        }
-        prepared.tinted = false;
-    }
-    if (!prepared.texture) return nullptr;
+    const Uint64 dbg0 = SDL_GetPerformanceCounter();
+    const bool ok = upright ? PrepareUpright(prepared, *image, plan) : PrepareTurned(prepared, image, plan);
+    if (getenv("DRAW_DEBUG_DUMP")) fprintf(stderr, "PREP frame %d %dx%d -> %dx%d turned=%d hidden=%d %.2f ms\n", (int)frame_, image->Width(), image->Height(), key.width, key.height, (int)!upright, (int)hidden_, (SDL_GetPerformanceCounter()-dbg0)*1000.0/SDL_GetPerformanceFrequency());
+    if (!ok) return nullptr;
     cached.wanted.erase(wanted);
     prepared.lastUsed = frame_;
-    constexpr std::size_t kFormsPerPicture = 4; // a form that changes every few frames stays bounded
-    if (cached.prepared.size() >= kFormsPerPicture) {
+    // A form that changes every few frames stays bounded: four forms, or more of a small picture
+    // shown many ways at once (the sparks of an effect) while they stay under a megapixel.
+    constexpr std::size_t kFormsPerPicture = 4, kMostFormsPerPicture = 32;
+    constexpr std::int64_t kFormPixelsPerPicture = 1 << 20;
+    std::int64_t formPixels = static_cast<std::int64_t>(prepared.width) * prepared.height;
+    for (const Prepared& p : cached.prepared) formPixels += static_cast<std::int64_t>(p.width) * p.height;
+    if (cached.prepared.size() >= kMostFormsPerPicture ||
+        (cached.prepared.size() >= kFormsPerPicture && formPixels > kFormPixelsPerPicture)) {
         auto oldest = std::min_element(cached.prepared.begin(), cached.prepared.end(),
                                        [](const Prepared& a, const Prepared& b) { return a.lastUsed < b.lastUsed; });
-        SDL_DestroyTexture(oldest->texture);
+        if (oldest->texture) SDL_DestroyTexture(oldest->texture);
         cached.prepared.erase(oldest);
     }
-    cached.prepared.push_back(prepared);
+    cached.prepared.push_back(std::move(prepared));
     return &cached.prepared.back();
+}
+
+bool SdlRenderDevice::PrepareUpright(Prepared& prepared, const Image& image, const CopyPlan& plan) {
+    const PreparedKey& key = prepared.key;
+    auto form = BlitSurface::Create(key.width, key.height, image.IsOpaque());
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()), image.Width(),
+                                           image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = from && form;
+    SDL_Surface* to = ok ? form->Surface() : nullptr;
+    if (ok && (key.width != image.Width() || key.height != image.Height())) {
+        ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    } else if (ok) {
+        ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+    }
+    if (from) SDL_FreeSurface(from);
+    if (ok && key.tint != 0xFFFFFF) {
+        const int r = plan.color.r, g = plan.color.g, b = plan.color.b;
+        for (int y = 0; y < to->h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch;
+            for (std::uint8_t* pixel = row; pixel < row + std::size_t{4} * to->w; pixel += 4) {
+                pixel[0] = static_cast<std::uint8_t>(pixel[0] * r / 255);
+                pixel[1] = static_cast<std::uint8_t>(pixel[1] * g / 255);
+                pixel[2] = static_cast<std::uint8_t>(pixel[2] * b / 255);
+            }
+        }
+    }
+    if (!ok) return false;
+    prepared.surface = std::move(form);
+    prepared.width = key.width;
+    prepared.height = key.height;
+    prepared.tinted = true;
+    return true;
+}
+
+bool SdlRenderDevice::PrepareTurned(Prepared& prepared, const std::shared_ptr<const Image>& image,
+                                    const CopyPlan& plan) {
+    SDL_Texture* texture = TextureFor(image);
+    if (!texture) return false;
+    // Drawn once by the renderer itself into a picture of its bounding box.
+    const double radians = MathF::Radians(plan.angle);
+    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    prepared.width = static_cast<int>(std::ceil(prepared.key.width * c + prepared.key.height * s)) + 2;
+    prepared.height = static_cast<int>(std::ceil(prepared.key.width * s + prepared.key.height * c)) + 2;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            prepared.width, prepared.height);
+    if (!target) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_FRect inner{(prepared.width - plan.dst.w) * 0.5f, (prepared.height - plan.dst.h) * 0.5f, plan.dst.w,
+                          plan.dst.h};
+    const std::uint32_t tint = prepared.key.tint;
+    SDL_SetTextureColorMod(texture, tint >> 16 & 0xFF, tint >> 8 & 0xFF, tint & 0xFF);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &inner, plan.angle, nullptr,
+                      plan.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    // Blitted, the turned picture is read back into a surface of its own.
+    std::unique_ptr<BlitSurface> form;
+    if (blitTarget_) {
+        form = BlitSurface::Create(prepared.width, prepared.height, false);
+        if (form && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, form->Surface()->pixels,
+                                         form->Surface()->pitch) != 0) {
+            form.reset();
+        }
+        if (form) UndoBlendOntoClear(*form->Surface());
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    prepared.tinted = tint != 0xFFFFFF;
+    if (blitTarget_) {
+        SDL_DestroyTexture(target);
+        if (!form) return false;
+        prepared.surface = std::move(form);
+        return true;
+    }
+    prepared.texture = target;
+    return true;
 }
 
 void SdlRenderDevice::DropUnusedForms(CachedTexture& cached) {
@@ -409,19 +645,14 @@ void SdlRenderDevice::DropUnusedForms(CachedTexture& cached) {
     std::erase_if(cached.wanted, [this](const Wanted& w) { return w.lastSeen != frame_; });
     std::erase_if(cached.prepared, [this](const Prepared& p) {
         if (frame_ - p.lastUsed <= kKeepPreparedFrames) return false;
-        SDL_DestroyTexture(p.texture);
+        if (p.texture) SDL_DestroyTexture(p.texture);
         return true;
     });
 }
 
 void SdlRenderDevice::DrawTriangles(const std::shared_ptr<const Image>& image, const DeviceVertex* vertices,
                                     int vertexCount, const int* indices, int indexCount) {
-    SDL_Texture* texture = nullptr;
-    if (image) {
-        if (image->IsEmpty()) return;
-        texture = TextureFor(image);
-        if (!texture) return;
-    }
+    if (image && image->IsEmpty()) return;
     const float h = static_cast<float>(Height());
     scratch_.resize(static_cast<std::size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
@@ -434,8 +665,12 @@ void SdlRenderDevice::DrawTriangles(const std::shared_ptr<const Image>& image, c
     // Rectangles go through the exact copy; whatever else is left is drawn as triangles.
     geometryIndices_.clear();
     for (int i = 0; i + 6 <= indexCount; i += 6) {
-        if (!texture && (hidden_ || FillSolidQuad(scratch_.data(), indices + i))) continue;
-        if (texture && DrawCopy(image, texture, scratch_.data(), indices + i)) {
+        if (!hidden_) {
+            opaqueBelow_ = lastOpaque_;
+            lastOpaque_ = {};
+        }
+        if (!image && (hidden_ || FillSolidQuad(scratch_.data(), indices + i))) continue;
+        if (image && DrawCopy(image, scratch_.data(), indices + i)) {
             if (hidden_) continue;
             ++stats_.copies;
             const SDL_Vertex* q = scratch_.data() + indices[i];
@@ -447,6 +682,9 @@ void SdlRenderDevice::DrawTriangles(const std::shared_ptr<const Image>& image, c
     }
     for (int i = indexCount - indexCount % 6; i < indexCount; ++i) geometryIndices_.push_back(indices[i]);
     if (hidden_ || geometryIndices_.empty()) return;
+    SDL_Texture* texture = image ? TextureFor(image) : nullptr;
+    if (image && !texture) return;
+    lastOpaque_ = {};
     stats_.triangles += static_cast<int>(geometryIndices_.size() / 3);
     if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, geometryIndices_.data(),
                            static_cast<int>(geometryIndices_.size())) != 0) {
@@ -462,7 +700,16 @@ void SdlRenderDevice::PrepareTriangles(const std::shared_ptr<const Image>& image
 }
 
 void SdlRenderDevice::Upload(const std::shared_ptr<const Image>& image) {
-    if (image && !image->IsEmpty()) (void)TextureFor(image);
+    if (!image || image->IsEmpty()) return;
+    // Blitted straight from its pixels, a picture needs a texture only for the renderer's own
+    // drawing (turned or not yet prepared), made when that first happens.
+    if (blitsToSurface_) {
+        CachedTexture& cached = CacheFor(image);
+        if (!cached.surface)
+            cached.surface = BlitSurface::Over(image->Pixels().data(), image->Width(), image->Height(), image->IsOpaque());
+        return;
+    }
+    (void)TextureFor(image);
 }
 
 std::shared_ptr<Image> SdlRenderDevice::ReadPixels(std::string& error) {

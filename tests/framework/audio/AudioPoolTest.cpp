@@ -7,6 +7,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/TestWav.h"
+#include "platform/content/ContentJson.h"
 #include "platform/content/ContentReport.h"
 #include "platform/engine/Transform.h"
 #include "support/HeadlessWorld.h"
@@ -56,7 +57,10 @@ protected:
     static std::shared_ptr<Platform::AudioMixer> Mixer() {
         Platform::ContentReport report;
         auto mixer = Platform::AudioMixer::Parse(
-            nlohmann::json::parse(R"({"groups": [{"name": "Music"}, {"name": "Vocals"}]})"), "pool.mixer.json", report);
+            Platform::ParseContentJson(R"({"groups": [{"name": "Music"}, {"name": "Vocals"}]})", "pool.mixer.json",
+                                       report)
+                .value(),
+            "pool.mixer.json", report);
         EXPECT_NE(mixer, nullptr) << report.Text();
         return mixer;
     }

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/TestWav.h"
+#include "platform/content/ContentJson.h"
 #include "platform/content/ContentReport.h"
 #include "platform/engine/Transform.h"
 #include "platform/services/AssetBundleCache.h"
@@ -68,7 +69,9 @@ protected:
         auto& registry = engine.CreateGameObject("Registry").AddComponent<Framework::PrefabManager>();
         Platform::ContentReport report;
         mixer = Platform::AudioMixer::Parse(
-            nlohmann::json::parse(R"({"groups": [{"name": "Music"}, {"name": "Vocals"}]})"), "m.mixer.json", report);
+            Platform::ParseContentJson(R"({"groups": [{"name": "Music"}, {"name": "Vocals"}]})", "m.mixer.json", report)
+                .value(),
+            "m.mixer.json", report);
         ASSERT_NE(mixer, nullptr) << report.Text();
         registry.musicMixer = std::shared_ptr<Platform::AudioMixerGroup>(mixer, mixer->FindGroup("Music"));
         registry.vocalsMixer = std::shared_ptr<Platform::AudioMixerGroup>(mixer, mixer->FindGroup("Vocals"));

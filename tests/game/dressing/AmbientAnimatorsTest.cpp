@@ -7,6 +7,7 @@
 #include "game/dressing/SpriteFader.h"
 
 #include "DressingWorld.h"
+#include "platform/content/ContentJson.h"
 #include "platform/engine/Quat.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
@@ -199,10 +200,12 @@ TEST(AmbientAnimators, RandomAnimatorFiresItsTriggerAfterEachDrawnWait) {
     DressingWorld w;
     w.Engine().GetRandom().Seed(3);
     std::string error;
-    nlohmann::json controller = nlohmann::json::parse(R"({"defaultState": "Idle",
-        "states": [{"name": "Idle"}, {"name": "Flap"}],
-        "transitions": [{"from": "*", "to": "Flap", "trigger": "Flap"}], "clips": {}})");
     Platform::ContentReport report;
+    Platform::ContentValue controller = Platform::ParseContentJson(R"({"defaultState": "Idle",
+        "states": [{"name": "Idle"}, {"name": "Flap"}],
+        "transitions": [{"from": "*", "to": "Flap", "trigger": "Flap"}], "clips": {}})",
+                                                                   "test", report)
+                                            .value();
     auto parsed = Platform::AnimatorController::Parse(controller, "test", report);
     ASSERT_TRUE(parsed);
     auto& random = Make<RandomAnimator>(w, "Gull", [&](Platform::GameObject& o, RandomAnimator& r) {

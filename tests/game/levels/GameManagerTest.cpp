@@ -8,8 +8,10 @@
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -290,6 +292,36 @@ TEST_F(GameManagerTest, AStartRequestedWhileALevelLoadsChangesNothing) {
     Manager()->LevelCleared();
     EXPECT_EQ(Names({Manager()->LastLevel()}), (std::vector<std::string>{"LevelOne"}));
     EXPECT_EQ(Current(), "LevelTwo") << "the follow-up of the level that was played";
+}
+
+// When frames are drawn, a level appears only under a cover that hides the screen; without a
+// cover that says so the load still ends, after the longest wait.
+TEST_F(GameManagerTest, ADrawnLoadShowsItsSceneOnlyUnderTheCoverOrAfterTheLongestWait) {
+    world.Content().SetPreloadMode(Platform::ContentDatabase::PreloadMode::WaitAcrossFrames);
+    Boot();
+    const int longestWait =
+        static_cast<int>(std::ceil(GameManagerView::kMostCoverWaitSeconds / IlvoTest::HeadlessWorld::kFrameSeconds));
+    struct Case {
+        int coverHidesAt; // frames after the start request; never when negative
+        int levelIndex;
+    };
+    for (const Case c : {Case{6, 1}, Case{-1, 2}}) {
+        SCOPED_TRACE(c.coverHidesAt);
+        Manager()->ReportLoadingCover(false);
+        Manager()->ExternalStartLevel(c.levelIndex);
+        const Platform::GameObject* before = Manager()->LevelObject();
+        int frames = 0;
+        while (Manager()->LevelObject() == before && frames < 3 * longestWait) {
+            if (frames == c.coverHidesAt) Manager()->ReportLoadingCover(true);
+            world.Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.coverHidesAt >= 0 ? c.coverHidesAt + 1 : longestWait);
+        RunUntilIn(GameState::STORY_SCREEN);
+        EXPECT_TRUE(Logged("Scene loaded: " + Manager()->CurrentLevel()->SceneName()));
+        Machine().StartStateChange(GameState::MAIN_PHASE);
+        RunUntilIn(GameState::MAIN_PHASE);
+    }
 }
 
 TEST_F(GameManagerTest, CreditsReplaceTheLevelContentAndLevelSelectionRemovesThem) {

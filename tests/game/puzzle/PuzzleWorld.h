@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,14 @@ public:
     /// registry.
     void StartLevel(bool mainPhase = true) {
         Manager().ExternalStartLevel(1);
+        EnterLevel(mainPhase);
+    }
+    /// The same for a level of the caller's (one whose scene is not in the fixture's catalogue).
+    void StartLevel(std::shared_ptr<Tovanel::Framework::ILevel> level, bool mainPhase = true) {
+        Manager().ExternalStartLevel(std::move(level));
+        EnterLevel(mainPhase);
+    }
+    void EnterLevel(bool mainPhase) {
         ASSERT_TRUE(world.StepUntil([this] { return Manager().LevelObject() != nullptr && !Loading(); }));
         world.Step(2);
         if (mainPhase) EnterState(GameState::MAIN_PHASE);

@@ -19,6 +19,8 @@
 
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,11 @@ protected:
     Platform::Animator& Animator() { return *Find<Tovanel::ILVO::LoadingScreen>("LoadingScreen").myAnimator; }
     bool CoverShown() { return Object("Cover").IsActiveSelf(); }
     bool Blocks() { return Object("Blocker").IsActiveSelf(); }
+    float CoverAlpha() { return Find<Platform::UiImage>("Cover").GetColor().a; }
+    float LabelAlpha() {
+        Platform::Transform* label = Object("Cover").GetTransform().Find("Label"); // not a button's label
+        return label->GetGameObject().GetComponent<Platform::Text>()->GetColor().a;
+    }
 };
 
 TEST_F(LoadingCoverTest, FadesInForALoadAndOutAfterItThenLetsTouchesThrough) {
@@ -95,14 +102,21 @@ TEST_F(LoadingCoverTest, FadesInForALoadAndOutAfterItThenLetsTouchesThrough) {
     EXPECT_EQ(Animator().CurrentStateName(), "FadeIn");
     EXPECT_TRUE(CoverShown());
     EXPECT_TRUE(Blocks()) << "nothing under the cover can be pressed during a load";
-    world.Step(20);
+    world.Step(6);
+    EXPECT_GT(CoverAlpha(), 0.3f);
+    EXPECT_EQ(LabelAlpha(), 0.0f) << "the label shows only on a cover that hides what lies below";
+    world.Step(14);
     EXPECT_EQ(Animator().CurrentStateName(), "Shown");
+    EXPECT_EQ(LabelAlpha(), 1.0f);
 
     GameManagerView::OnStartLoading.Raise(false);
     world.Step();
     EXPECT_EQ(Animator().CurrentStateName(), "FadeOut");
     EXPECT_FALSE(Blocks()) << "the level can be touched while the cover fades away";
-    world.Step(30);
+    world.Step(7);
+    EXPECT_GT(CoverAlpha(), 0.6f);
+    EXPECT_EQ(LabelAlpha(), 0.0f) << "the label is gone before the level shows through";
+    world.Step(23);
     EXPECT_EQ(Animator().CurrentStateName(), "Hidden");
     EXPECT_FALSE(CoverShown());
 }

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/ContentJson.h"
 #include "platform/engine/Engine.h"
 #include "support/LogCapture.h"
 
@@ -99,7 +100,7 @@ TEST_F(AudioMixerTest, ReportsEveryErrorOfAMixerFile) {
     std::string error;
     EXPECT_EQ(db().Load<AudioMixer>("audio/Broken.mixer.json", error), nullptr);
     for (const char* expected : {
-             "audio/Broken.mixer.json: /groups/0/volumeDb: a level in dB expected, got string \"loud\"",
+             "audio/Broken.mixer.json: /groups/0/volumeDb: a number expected, got string \"loud\"",
              "audio/Broken.mixer.json: /groups/1/name: second group named \"Master\"",
              "audio/Broken.mixer.json: /groups/2/pan: unknown field \"pan\"",
              "audio/Broken.mixer.json: /groups/2/parent: no group named \"Nowhere\"",
@@ -110,14 +111,19 @@ TEST_F(AudioMixerTest, ReportsEveryErrorOfAMixerFile) {
     }
 
     ContentReport report;
-    auto circle = nlohmann::json::parse(R"({"groups": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})");
+    auto circle = ParseContentJson(R"({"groups": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})",
+                                   "circle.mixer.json", report)
+                      .value();
     EXPECT_EQ(AudioMixer::Parse(circle, "circle.mixer.json", report), nullptr);
     EXPECT_NE(report.Text().find("circle.mixer.json: /groups/0/parent: the parents of this group form a circle"),
               std::string::npos)
         << report.Text();
     report.Clear();
-    auto twice = nlohmann::json::parse(
-        R"({"groups": [{"name": "A"}], "exposed": [{"name": "X", "group": "A"}, {"name": "Y", "group": "A"}]})");
+    auto twice =
+        ParseContentJson(
+            R"({"groups": [{"name": "A"}], "exposed": [{"name": "X", "group": "A"}, {"name": "Y", "group": "A"}]})",
+            "twice.mixer.json", report)
+            .value();
     EXPECT_EQ(AudioMixer::Parse(twice, "twice.mixer.json", report), nullptr);
     EXPECT_NE(report.Text().find("/exposed/1/group: the level of group \"A\" is already exposed"), std::string::npos)
         << report.Text();

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/content/ContentDatabase.h"
+#include "platform/content/ContentJson.h"
 #include "platform/engine/Engine.h"
 #include "support/LogCapture.h"
 
@@ -141,9 +142,11 @@ TEST_F(AudioSourceTest, SettingThePlaybackTime) {
 
 TEST_F(AudioSourceTest, VolumeIsScaledByTheOutputGroupChain) {
     ContentReport report;
-    auto mixer = AudioMixer::Parse(nlohmann::json::parse(R"({
+    auto mixer = AudioMixer::Parse(ParseContentJson(R"({
         "groups": [{"name": "Master", "volumeDb": -6}, {"name": "Music", "parent": "Master", "volumeDb": -6}],
-        "exposed": [{"name": "MusicVolume", "group": "Music"}, {"name": "MasterVolume", "group": "Master"}]})"),
+        "exposed": [{"name": "MusicVolume", "group": "Music"}, {"name": "MasterVolume", "group": "Master"}]})",
+                                                    "test.mixer.json", report)
+                                       .value(),
                                    "test.mixer.json", report);
     ASSERT_NE(mixer, nullptr) << report.Text();
     std::shared_ptr<AudioMixerGroup> music(mixer, mixer->FindGroup("Music"));

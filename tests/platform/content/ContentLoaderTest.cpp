@@ -154,6 +154,7 @@ TEST_F(ContentLoaderTest, BrokenSceneIsRefusedWithEveryError) {
     auto load = engine.Scenes().LoadSceneNow("Broken");
     EXPECT_FALSE(load->succeeded);
     const std::vector<std::string> expected = {
+        "scenes/Broken.json: /title: unknown member \"title\" of a scene",
         "scenes/Broken.json: /objects/0/layer: object layer must be 0-31, got 40",
         "scenes/Broken.json: /objects/0/components/0/type: unknown component type \"NoSuchType\"",
         "scenes/Broken.json: /objects/0/components/1/speed: a number expected, got string \"fast\"",
@@ -287,7 +288,9 @@ TEST_F(ContentLoaderTest, ProjectSettingsOfTheWrongKindAndMissingScenesAreFound)
 
 TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
     ScratchContent content;
-    content.Write("project.json", R"({"bootScene": 5})");
+    content.Write("project.json", R"({"bootScene": 5, "sortingLayers": [{"name": "Back"}]})");
+    content.Write("animations/Fade.json", R"({"states": [{"name": "A", "clip": "none"}]})");
+    content.Write("audio/Main.mixer.json", R"({"groups": "Master"})");
     content.Write("scenes/Huge.json", R"({"objects": [{"name": "a", "position": [1e400, 0]}]})");
     content.Write("scenes/Deep.json", R"({"objects": )" + Nested("[", "", "]", 5000) + "}");
     content.Write("templates/Deep.json",
@@ -303,6 +306,9 @@ TEST_F(ContentLoaderTest, TheCheckerReportsWhatWouldAbortTheGame) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     for (const char* line :
          {"project.json: /bootScene: a scene name expected, got number 5",
+          "project.json: /sortingLayers/0: missing \"id\"",
+          "animations/Fade.json: /states/0/clip: unknown clip \"none\"",
+          "audio/Main.mixer.json: /groups: an array expected, got string \"Master\"",
           "scenes/Huge.json: /objects/0/position/0: a number beyond the range of a double",
           "scenes/Deep.json: /objects/0/0/0/", "templates/Deep.json: /object/children/0/children/0/"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\nin:\n" << output.substr(0, 2000);

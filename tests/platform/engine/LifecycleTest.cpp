@@ -33,7 +33,12 @@ struct EarlyRecorder : Recorder {
 struct TableSource : SceneSource {
     std::vector<std::pair<std::string, std::vector<std::string>>> objects;
     bool fail = false;
+    int preparations = 0;
     bool HasScene(const std::string& name) const override { return name.rfind("Scene", 0) == 0; }
+    bool PrepareScene(const std::string&) override {
+        ++preparations;
+        return true;
+    }
     bool BuildScene(Engine& engine, Scene& into, std::vector<Component*>& created, std::string& error) override {
         if (fail) {
             error = "broken";
@@ -161,6 +166,23 @@ TEST_F(LifecycleTest, LoadRequestedDuringAFrameCompletesOnTheNext) {
     EXPECT_FALSE(l.request->done);
     engine.Step(1.0f / 60);
     EXPECT_TRUE(l.request->done);
+}
+
+TEST_F(LifecycleTest, AHeldLoadKeepsTheOldSceneWhileItsSourceGoesOnPreparing) {
+    source.objects = {{"first", {}}};
+    engine.Scenes().LoadSceneNow("Scene1");
+    source.objects = {{"second", {}}};
+    bool mayComplete = false;
+    auto request = engine.Scenes().LoadScene("Scene2", [&] { return mayComplete; });
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(request->done);
+    EXPECT_NE(engine.Find("first"), nullptr);
+    EXPECT_EQ(source.preparations, 2) << "asked every frame while held";
+    mayComplete = true;
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(request->succeeded);
+    EXPECT_NE(engine.Find("second"), nullptr);
 }
 
 TEST_F(LifecycleTest, RefusedOrUnknownSceneKeepsTheLoadedOne) {

@@ -1,5 +1,6 @@
 #include "platform/render/Animator.h"
 
+#include "platform/content/ContentJson.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/LogCapture.h"
@@ -34,7 +35,8 @@ const char* kCover = R"({
 
 TEST(AnimatorTest, TriggersMoveThroughStatesOverFrames) {
     ContentReport report;
-    auto controller = AnimatorController::Parse(nlohmann::json::parse(kCover), "cover.json", report);
+    auto controller =
+        AnimatorController::Parse(ParseContentJson(kCover, "cover.json", report).value(), "cover.json", report);
     ASSERT_TRUE(controller) << report.Text();
     Engine engine;
     GameObject& o = engine.CreateGameObject("Cover");
@@ -76,7 +78,8 @@ TEST(AnimatorTest, TriggersMoveThroughStatesOverFrames) {
 
 TEST(AnimatorTest, UnknownTriggerIsLoggedAndIgnored) {
     ContentReport report;
-    auto controller = AnimatorController::Parse(nlohmann::json::parse(kCover), "cover.json", report);
+    auto controller =
+        AnimatorController::Parse(ParseContentJson(kCover, "cover.json", report).value(), "cover.json", report);
     ASSERT_TRUE(controller);
     Engine engine;
     auto& animator = engine.CreateGameObject("Cover").AddComponent<Animator>();
@@ -95,7 +98,8 @@ TEST(AnimatorTest, ControllerErrorsNameTheirPlace) {
                                  {"property": "alpha", "keys": [[1, 0], [0.5, 1]]}]}}
     })";
     ContentReport report;
-    EXPECT_EQ(AnimatorController::Parse(nlohmann::json::parse(broken), "anim.json", report), nullptr);
+    EXPECT_EQ(AnimatorController::Parse(ParseContentJson(broken, "anim.json", report).value(), "anim.json", report),
+              nullptr);
     const std::string text = report.Text();
     for (const char* expected :
          {"anim.json: /states/0/clip: unknown clip \"missing\"", "anim.json: /states/1/next: unknown state \"C\"",

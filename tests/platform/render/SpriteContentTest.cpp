@@ -62,7 +62,7 @@ TEST_F(SpriteContentTest, MissingOrBrokenFilesGiveMessagesNamingThem) {
     const Case cases[] = {
         {"sprites/nope.png", "sprites/nope.png: missing PNG file"},
         {"sprites/broken.png", "sprites/broken.png: not a readable PNG"},
-        {"sprites/badside.png", "sprites/badside.png.json: /pivot: expected [x, y], got \"middle\""},
+        {"sprites/badside.png", "sprites/badside.png.json: /pivot: [x, y] expected, got string \"middle\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -87,9 +87,8 @@ TEST_F(SpriteContentTest, SceneWithAMissingSpriteStillLoadsAndDrawsNothing) {
     EXPECT_EQ(ok->SortingOrder(), 3);
     EXPECT_TRUE(ok->FlipX());
     EXPECT_FALSE(engine.Find("Lost")->GetComponent<SpriteRenderer>()->GetSprite());
-    EXPECT_TRUE(
-        log.Contains("scenes/Pictures.json: /children/1/components/0/sprite: sprites/broken.png: not a readable PNG",
-                     LogType::Error))
+    EXPECT_TRUE(log.Contains(
+        "scenes/Pictures.json: /objects/1/components/0/sprite: sprites/broken.png: not a readable PNG", LogType::Error))
         << ::testing::PrintToString(log.Messages());
 }
 

@@ -1,3 +1,5 @@
+#include "game/progress/GameData.h"
+
 #include "platform/services/AtomicFile.h"
 #include "platform/services/NrbfReader.h"
 #include "platform/services/NrbfWriter.h"
@@ -19,15 +21,9 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-// The names the fixture program records for its class (tests/tools/nrbf-fixtures).
-NrbfProgressNames GameNames() {
-    NrbfProgressNames names;
-    names.libraryName = "ILVO, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-    names.className = "Tovanel.ILVO.GameData";
-    names.intMemberName = "continueIndex";
-    names.listMemberName = "levelUnlocks";
-    return names;
-}
+// The fixtures are the game's save files, written by the runtime (tests/tools/nrbf-fixtures), so
+// they carry the names the game records for its progress class.
+const NrbfProgressNames& GameNames() { return Tovanel::ILVO::GameData::FileNames(); }
 
 std::string Fixture(const std::string& name) {
     std::string error;
@@ -146,11 +142,12 @@ struct Bytes {
 TEST(Nrbf, FindsMembersByNameInOtherLegalLayouts) {
     // Members in another order with extra ones, a string inline, the list inline from a library of its
     // own, its array as a general BinaryArray, and further objects in forms the reader must skip.
+    const NrbfProgressNames& names = GameNames();
     Bytes b;
     b.U8(0).I32(1).I32(-1).I32(1).I32(0);
     b.U8(12).I32(2).Str("Game");
     b.U8(12).I32(5).Str("Lists");
-    b.U8(5).I32(1).Str("Data").I32(4).Str("name").Str("levelUnlocks").Str("big").Str("continueIndex");
+    b.U8(5).I32(1).Str("Data").I32(4).Str("name").Str(names.listMemberName).Str("big").Str(names.intMemberName);
     b.U8(1).U8(4).U8(0).U8(0).Str("IntList").I32(5).U8(9).U8(8).I32(2);
     b.U8(6).I32(10).Str("player");
     b.U8(5).I32(3).Str("IntList").I32(3).Str("_size").Str("_items").Str("_version");
@@ -163,7 +160,6 @@ TEST(Nrbf, FindsMembersByNameInOtherLegalLayouts) {
     b.U8(3).I32(31).Str("Untyped").I32(1).Str("v").I32(2).U8(8).U8(8).I32(9); // boxed value
     b.U8(11);
 
-    NrbfProgressNames names = GameNames();
     NrbfReadResult result = ReadNrbfProgress(b.s, names);
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(*result.record, (NrbfProgressRecord{42, {11, 22}, 7, 3}));
@@ -205,8 +201,10 @@ TEST(Nrbf, RefusesEveryTruncationWithAReason) {
 
 TEST(Nrbf, RefusesCorruptionsWithAReason) {
     const std::string good = Fixture("five_unlocks.dat");
+    const NrbfProgressNames& names = GameNames();
     const std::size_t library = Find(good, "\x0c\x02\x00\x00\x00"s);
-    const std::size_t className = Find(good, "\x15Tovanel");
+    const std::size_t className = Find(good, static_cast<char>(names.className.size()) + names.className);
+    const std::size_t memberCount = className + 1 + names.className.size();
     const std::size_t rootMembers = Find(good, "\x00\x03\x08~System"s);
     const std::size_t rootValues = Find(good, "\x05\x00\x00\x00\x09\x03\x00\x00\x00"s);
     const std::size_t list = Find(good, "\x04\x03\x00\x00\x00~"s);
@@ -228,8 +226,8 @@ TEST(Nrbf, RefusesCorruptionsWithAReason) {
         {"no end record", good.substr(0, good.size() - 1) + "\x0e"s, "record type 14 is not allowed"},
         {"string length of 2^31-1", Patch(good, className, "\xff\xff\xff\xff\x07"), "needs 2147483647 bytes"},
         {"string length over 31 bits", Patch(good, className, "\xff\xff\xff\xff\x7f"), "does not fit in 31 bits"},
-        {"negative member count", Patch(good, className + 22, Le(-1)), "member count is negative"},
-        {"huge member count", Patch(good, className + 22, Le(kMax)), "member name needs"},
+        {"negative member count", Patch(good, memberCount, Le(-1)), "member count is negative"},
+        {"huge member count", Patch(good, memberCount, Le(kMax)), "member name needs"},
         {"invalid binary type", Patch(good, rootMembers + 1, "\x09"), "invalid binary type 9"},
         {"invalid primitive type", Patch(good, rootMembers + 2, "\x04"), "invalid primitive type 4"},
         {"undefined library", Patch(good, rootValues - 4, Le(7)), "library id 7 is not defined"},
@@ -243,9 +241,10 @@ TEST(Nrbf, RefusesCorruptionsWithAReason) {
         {"size larger than the array", Patch(good, listValues + 5, Le(9)), "size 9, larger than its array of 8"},
         {"negative size", Patch(good, listValues + 5, Le(-1)), "negative size (-1)"},
         {"items point at the list", Patch(good, listValues + 1, Le(3)), "'_items' is not an Int32 array"},
-        {"list is null", Splice(good, rootValues + 4, 5, "\x0a"), "member 'levelUnlocks' is null"},
+        {"list is null", Splice(good, rootValues + 4, 5, "\x0a"), "member '" + names.listMemberName + "' is null"},
         {"list is a string", Splice(good, rootValues + 4, 5, "\x06\x07\x00\x00\x00\x01x"s), "is not a list object"},
-        {"member renamed", Patch(good, Find(good, "continueIndex"), "continueIndey"), "no member 'continueIndex'"},
+        {"member renamed", Patch(good, Find(good, names.intMemberName), "X"),
+         "no member '" + names.intMemberName + "'"},
         {"root is the list", Patch(good, 1, Le(3)), "class '" + std::string(kNrbfInt32ListTypeName) + "' has no"},
         {"root missing", Patch(good, 1, Le(5)), "root object 5 is missing"},
         {"root is an array", Patch(good, 1, Le(4)), "root object is not a class"},
