@@ -52,7 +52,8 @@ float BlitSurface::BlendingShare(Uint8 alpha) const {
     if (clearPixels_ < 0) {
         clearPixels_ = 0;
         for (int y = 0; y < base_->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(base_->pixels) + static_cast<std::size_t>(y) * base_->pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(base_->pixels) + static_cast<std::size_t>(y) * base_->pitch;
             for (int x = 0; x < base_->w; ++x) {
                 clearPixels_ += row[4 * x + 3] == 0;
                 opaquePixels_ += row[4 * x + 3] == 255;
@@ -109,8 +110,7 @@ bool BlitSurface::DrawOnto(SDL_Surface* other, int x, int y, Uint8 alpha) {
     return ok;
 }
 
-bool BlitSurface::Draw(SDL_Surface* target, const SDL_Rect* src, int x, int y, Uint8 alpha, Budget& budget,
-                       bool draw) {
+bool BlitSurface::Draw(SDL_Surface* target, const SDL_Rect* src, int x, int y, Uint8 alpha, Budget& budget, bool draw) {
     if (!target) return false;
     Form* form = &full_;
     if (alpha != 255) {

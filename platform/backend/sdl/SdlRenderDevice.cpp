@@ -249,7 +249,8 @@ void UndoBlendOntoClear(SDL_Surface& surface) {
             const int a = px[3];
             if (a == 0 || a == 255) continue;
             for (int c = 0; c < 3; ++c)
-                px[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (px[c] * kReciprocals[a] + 0x8000) >> 16));
+                px[c] =
+                    static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (px[c] * kReciprocals[a] + 0x8000) >> 16));
         }
     }
 }
@@ -424,8 +425,9 @@ bool SdlRenderDevice::BlitCopy(const std::shared_ptr<const Image>& image, const 
         if (!hidden_) ++stats_.preparedCopies;
     } else if (!scaled && !tinted) {
         CachedTexture& cached = CacheFor(image);
-        if (!cached.surface) cached.surface = BlitSurface::Over(image->Pixels().data(), image->Width(),
-                                                                  image->Height(), image->IsOpaque());
+        if (!cached.surface)
+            cached.surface =
+                BlitSurface::Over(image->Pixels().data(), image->Width(), image->Height(), image->IsOpaque());
         source = cached.surface.get();
     }
     if (!source) return false;
@@ -438,10 +440,7 @@ bool SdlRenderDevice::BlitCopy(const std::shared_ptr<const Image>& image, const 
     SDL_SetClipRect(blitTarget_, clip_ ? &*clip_ : nullptr);
     const bool whole = !src || (src->x == 0 && src->y == 0 && src->w == source->Width() && src->h == source->Height());
     if (whole && !(alpha == 255 && source->IsOpaque()) && BlitOverOpaque(*source, x, y, alpha)) return true;
-    const Uint64 dbg0 = SDL_GetPerformanceCounter();
     const bool ok = source->Draw(blitTarget_, src, x, y, alpha, blitBudget_);
-    const double dbgMs = (SDL_GetPerformanceCounter()-dbg0)*1000.0/SDL_GetPerformanceFrequency();
-    if (getenv("DRAW_DEBUG_DUMP") && dbgMs > 0.8) fprintf(stderr, "BLIT frame %d %dx%d a=%d enc=%d %.2f ms\n", (int)frame_, source->Width(), source->Height(), alpha, (int)source->IsEncoded(alpha), dbgMs);
     ++stats_.blits;
     if (ok && whole && alpha == 255 && source->IsOpaque()) {
         SDL_Rect placed{x, y, source->Width(), source->Height()}, covered{};
@@ -500,7 +499,7 @@ bool SdlRenderDevice::BlitOverOpaque(BlitSurface& source, int x, int y, Uint8 al
 }
 
 const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::shared_ptr<const Image>& image,
-                                                                 const CopyPlan& plan) {
+                                                                  const CopyPlan& plan) {
     CachedTexture& cached = CacheFor(image);
     const bool upright = std::fabs(plan.angle) < 1e-3 && !plan.mirrored;
     PreparedKey key;
@@ -529,13 +528,14 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
     }
     wanted->lastSeen = frame_;
     if (frame_ - wanted->since < kSteadyFrames || preparedThisFrame_ >= kPreparedPerFrame) return nullptr;
-    ++preparedThisFrame_;
+    // Turning is SDL's slowest drawing by far: one turned form a frame, and it takes the frame's
+    // budget for encoding.
+    preparedThisFrame_ += upright ? 1 : kPreparedPerFrame;
+    if (!upright) blitBudget_.encodePixels = 0;
 
     Prepared prepared;
     prepared.key = key;
-    const Uint64 dbg0 = SDL_GetPerformanceCounter();
     const bool ok = upright ? PrepareUpright(prepared, *image, plan) : PrepareTurned(prepared, image, plan);
-    if (getenv("DRAW_DEBUG_DUMP")) fprintf(stderr, "PREP frame %d %dx%d -> %dx%d turned=%d hidden=%d %.2f ms\n", (int)frame_, image->Width(), image->Height(), key.width, key.height, (int)!upright, (int)hidden_, (SDL_GetPerformanceCounter()-dbg0)*1000.0/SDL_GetPerformanceFrequency());
     if (!ok) return nullptr;
     cached.wanted.erase(wanted);
     prepared.lastUsed = frame_;
@@ -598,8 +598,8 @@ bool SdlRenderDevice::PrepareTurned(Prepared& prepared, const std::shared_ptr<co
     const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
     prepared.width = static_cast<int>(std::ceil(prepared.key.width * c + prepared.key.height * s)) + 2;
     prepared.height = static_cast<int>(std::ceil(prepared.key.width * s + prepared.key.height * c)) + 2;
-    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                            prepared.width, prepared.height);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, prepared.width, prepared.height);
     if (!target) return false;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target);
@@ -706,7 +706,8 @@ void SdlRenderDevice::Upload(const std::shared_ptr<const Image>& image) {
     if (blitsToSurface_) {
         CachedTexture& cached = CacheFor(image);
         if (!cached.surface)
-            cached.surface = BlitSurface::Over(image->Pixels().data(), image->Width(), image->Height(), image->IsOpaque());
+            cached.surface =
+                BlitSurface::Over(image->Pixels().data(), image->Width(), image->Height(), image->IsOpaque());
         return;
     }
     (void)TextureFor(image);

@@ -169,8 +169,8 @@ private:
         std::uint64_t frame = 0;
         std::unique_ptr<BlitSurface> form;
         [[nodiscard]] bool Matches(const Composite& o) const {
-            return belowSerial == o.belowSerial && serial == o.serial && below.x == o.below.x &&
-                   below.y == o.below.y && at.x == o.at.x && at.y == o.at.y && alpha == o.alpha;
+            return belowSerial == o.belowSerial && serial == o.serial && below.x == o.below.x && below.y == o.below.y &&
+                   at.x == o.at.x && at.y == o.at.y && alpha == o.alpha;
         }
     };
     Composite composite_;

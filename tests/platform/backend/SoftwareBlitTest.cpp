@@ -60,9 +60,8 @@ int LargestDifference(const SDL_Surface* a, const SDL_Surface* b) {
 
 TEST(BlitSurface, BlendsAsSdlDoesAtEveryStrengthEncodedOrNot) {
     const std::vector<std::uint8_t> pixels = Picture();
-    SDL_Surface* reference =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), kSize, kSize, 32, kSize * 4,
-                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), kSize, kSize,
+                                                                32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_SetSurfaceBlendMode(reference, SDL_BLENDMODE_BLEND);
     auto picture = BlitSurface::Over(pixels.data(), kSize, kSize, false);
     ASSERT_TRUE(picture);
@@ -147,8 +146,7 @@ protected:
         return static_cast<const SdlRenderDevice&>(*device).LastFrameStats();
     }
     static bool Near(Rgba a, Rgba b, float tolerance = 2.5f / 255.0f) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
     std::unique_ptr<RenderDevice> device;
@@ -188,7 +186,8 @@ TEST_F(DeviceBlits, AnimatedStrengthAndBlendedFillsMatchPlainBlending) {
         EXPECT_TRUE(Near(pixels->PixelAt(15, kH - 15), Rgba{0.2f + 0.8f * a, 0.2f + 0.8f * a, 0.2f + 0.8f * a, 1}))
             << "alpha " << alpha;
         EXPECT_TRUE(Near(pixels->PixelAt(50, 20), Rgba{0.2f + 0.8f * 0.4f, 0.2f + 0.3f * 0.4f, 0.2f * 0.6f, 1}));
-        EXPECT_TRUE(Near(pixels->PixelAt(39, 20), Rgba{0.2f, 0.2f, 0.2f, 1.0f}, 0.5f / 255.0f)) << "the fill stays in its rectangle";
+        EXPECT_TRUE(Near(pixels->PixelAt(39, 20), Rgba{0.2f, 0.2f, 0.2f, 1.0f}, 0.5f / 255.0f))
+            << "the fill stays in its rectangle";
     }
 }
 
