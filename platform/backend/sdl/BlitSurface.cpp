@@ -87,7 +87,12 @@ void BlitSurface::Fade(Uint8 alpha) {
 bool BlitSurface::MakeReady(Form& form, Budget& budget) {
     if (form.firstFrame == 0) form.firstFrame = budget.frame;
     const std::int64_t pixels = static_cast<std::int64_t>(form.surface->w) * form.surface->h;
-    if (form.encodeWanted || form.firstFrame == budget.frame || pixels > budget.encodePixels) return false;
+    // One picture larger than the budget may take it whole; otherwise pictures fit in what is left.
+    if (form.encodeWanted || form.firstFrame == budget.frame || budget.encodePixels <= 0 ||
+        (pixels > budget.encodePixels && budget.spent)) {
+        return false;
+    }
+    budget.spent = true;
     // Seen in an earlier frame too: worth encoding. SDL encodes at the next blit to this target.
     form.encodeWanted = true;
     budget.encodePixels -= pixels;

@@ -42,6 +42,7 @@ public:
     struct Budget {
         std::uint64_t frame = 0;
         std::int64_t encodePixels = 0;
+        bool spent = false; // something was encoded this frame
     };
 
     /// Copies src of the picture (all of it when null) with its upper-left corner at (x, y) of

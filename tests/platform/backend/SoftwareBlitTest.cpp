@@ -103,6 +103,17 @@ TEST(BlitSurface, EncodesWithinTheFramesBudgetAndKeepsToTheClip) {
     EXPECT_TRUE(picture->IsEncoded(255)) << "made ready without drawing";
     EXPECT_LE(budget.encodePixels, 0);
     EXPECT_EQ(LargestDifference(target, untouched), 0) << "nothing drawn outside the clip";
+    // A picture larger than the budget takes it whole, unless something else was encoded first.
+    auto large = BlitSurface::Over(pixels.data(), kSize, kSize, false);
+    SDL_SetClipRect(target, nullptr);
+    budget = {4, 100};
+    ASSERT_TRUE(large->Draw(target, nullptr, 10, 10, 255, budget));
+    budget = {5, 100, true};
+    ASSERT_TRUE(large->Draw(target, nullptr, 10, 10, 255, budget));
+    EXPECT_FALSE(large->IsEncoded(255));
+    budget = {6, 100};
+    ASSERT_TRUE(large->Draw(target, nullptr, 10, 10, 255, budget));
+    EXPECT_TRUE(large->IsEncoded(255));
     SDL_FreeSurface(untouched);
     SDL_FreeSurface(target);
 }
