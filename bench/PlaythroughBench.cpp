@@ -145,7 +145,16 @@ void BM_StartUpToFirstMenuFrame(benchmark::State& state) {
             game.Step();
             ++frames;
         }
-        game.Step(); // the first frame drawn with the menu up
+        // The first frame drawn with the menu up and every picture it shows decoded (large ones
+        // first shown outside a load decode on workers and appear a frame or two later).
+        game.Step();
+        bool waited = false;
+        while (Platform::ImageDecoder::Instance().PendingCount() > 0 && frames < 600) {
+            game.Step();
+            ++frames;
+            waited = true;
+        }
+        if (waited) game.Step(); // draws what the workers just finished
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (!game.ok || frames >= 600) state.SkipWithError("the start menu never came up");

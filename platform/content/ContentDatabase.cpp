@@ -6,6 +6,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 
@@ -258,6 +259,7 @@ ContentDatabase::ContentDatabase(Engine& engine) : engine_(engine) {}
 
 ContentDatabase::~ContentDatabase() {
     if (engine_.Scenes().source_ == this) engine_.Scenes().SetSource(nullptr);
+    if (preloadMode_ == PreloadMode::WaitAcrossFrames) Sprite::SetDecodeLargePicturesOnWorkers(false);
 }
 
 void ContentDatabase::SetRoot(const std::filesystem::path& root) {

@@ -89,7 +89,9 @@ public:
         WaitAcrossFrames, // frames go on (behind the loading cover) until the pictures are ready
         BlockAtLoad, // fixed-step runs: the load frame waits, so loads end on the same frame
     };
-    void SetPreloadMode(PreloadMode mode) { preloadMode_ = mode; }
+    /// Also decides whether large pictures first shown outside a load decode on workers (only
+    /// while frames wait across a load: runs with fixed frames draw the same every time).
+    void SetPreloadMode(PreloadMode mode);
     [[nodiscard]] PreloadMode GetPreloadMode() const { return preloadMode_; }
     [[nodiscard]] bool PrepareScene(const std::string& name) override;
     void ScenesReplaced() override;

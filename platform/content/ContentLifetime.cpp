@@ -28,6 +28,11 @@ void CollectPictures(const ContentValue& j, std::set<std::string>& out) {
 
 } // namespace
 
+void ContentDatabase::SetPreloadMode(PreloadMode mode) {
+    preloadMode_ = mode;
+    Sprite::SetDecodeLargePicturesOnWorkers(mode == PreloadMode::WaitAcrossFrames);
+}
+
 bool ContentDatabase::PrepareScene(const std::string& name) {
     // Without drawing nothing needs pixels: loads complete on the next frame as always.
     if (preloadMode_ == PreloadMode::None) return true;

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -93,7 +94,8 @@ void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t gen
     const std::string key = file.string();
     std::lock_guard lock(mutex_);
     if (auto it = prefetched_.find(key); it != prefetched_.end()) {
-        it->second.generation = generation;
+        // A first draw asking with generation 0 must not shorten a scene load's claim.
+        it->second.generation = std::max(it->second.generation, generation);
         return;
     }
     if (auto it = alive_.find(key); it != alive_.end()) {
@@ -130,6 +132,13 @@ void ImageDecoder::DropPrefetchedBefore(std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     std::erase_if(prefetched_, [generation](const auto& entry) { return entry.second.generation < generation; });
     std::erase_if(alive_, [](const auto& entry) { return entry.second.expired(); });
+}
+
+std::size_t ImageDecoder::PendingCount() {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(prefetched_.begin(), prefetched_.end(), [](const auto& entry) {
+        return entry.second.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    }));
 }
 
 std::size_t ImageDecoder::AliveCount() {

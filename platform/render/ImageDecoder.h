@@ -37,6 +37,8 @@ public:
     [[nodiscard]] static std::shared_ptr<Image> DecodeFile(const std::filesystem::path& file, std::string& error);
     /// Gives memory freed with released pictures back to the system (after a scene change).
     static void ReturnFreedMemory();
+    /// Decodes started ahead that have not finished yet (tests and benchmarks).
+    [[nodiscard]] std::size_t PendingCount();
     /// Pictures alive now and their bytes (tests and benchmarks).
     [[nodiscard]] std::size_t AliveCount();
     [[nodiscard]] std::size_t AliveBytes();

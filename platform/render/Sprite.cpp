@@ -13,6 +13,10 @@ std::uint64_t& FrameCounter() {
     static std::uint64_t frame = 1;
     return frame;
 }
+bool& DecodeLargeOnWorkers() {
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 Sprite::Sprite(std::shared_ptr<const Image> image, Vec2 pivot, float pixelsPerUnit, std::string path)
@@ -27,8 +31,14 @@ Sprite::Sprite(std::filesystem::path file, int width, int height, Vec2 pivot, fl
 const std::shared_ptr<const Image>& Sprite::GetImage() const {
     lastUsed_ = FrameCounter();
     if (!image_ && !file_.empty() && !failed_) {
+        ImageDecoder& decoder = ImageDecoder::Instance();
+        if (DecodeLargeOnWorkers() && width_ * height_ >= kWorkerDecodePixels) {
+            // Generation 0: an unclaimed decode goes with the next scene change.
+            decoder.Prefetch(file_, 0);
+            if (!decoder.IsReady(file_)) return image_;
+        }
         std::string error;
-        image_ = ImageDecoder::Instance().Get(file_, error);
+        image_ = decoder.Get(file_, error);
         if (!image_) {
             failed_ = true;
             Log::Error((path_.empty() ? file_.string() : path_) + ": the picture cannot be drawn (" + error + ")");
@@ -49,6 +59,8 @@ std::string Sprite::ThumbnailPathOf(const std::string& picturePath) {
     }
     return picturePath.substr(0, picturePath.size() - kPng.size()) + ".thumb.png";
 }
+
+void Sprite::SetDecodeLargePicturesOnWorkers(bool on) { DecodeLargeOnWorkers() = on; }
 
 void Sprite::AdvanceFrame() { ++FrameCounter(); }
 

@@ -42,6 +42,13 @@ public:
     [[nodiscard]] const std::filesystem::path& File() const { return file_; }
     /// The frame counter value when GetImage was last called.
     [[nodiscard]] std::uint64_t LastUsedFrame() const { return lastUsed_; }
+    /// While on, a large picture that is not in memory is decoded on a worker thread when it is
+    /// first asked for, and GetImage gives null (nothing drawn) until the decode has finished,
+    /// so that a screen shown for the first time does not stall its frame. Runs that must draw
+    /// the same frames every time (headless, fixed steps) leave it off.
+    static void SetDecodeLargePicturesOnWorkers(bool on);
+    /// Pictures of at least this many pixels are decoded on workers when that is on.
+    static constexpr int kWorkerDecodePixels = 512 * 512;
     /// Counts drawn frames; GetImage stamps sprites with it (the frame renderer advances it).
     static void AdvanceFrame();
     [[nodiscard]] static std::uint64_t CurrentFrame();

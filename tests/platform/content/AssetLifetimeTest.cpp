@@ -98,5 +98,33 @@ TEST_F(AssetLifetimeTest, ASceneLoadDecodesItsPicturesAheadSoTheFirstDrawDoesNot
     EXPECT_TRUE(kept->GetImage()) << "and back on the next draw";
 }
 
+// Outside a load, a large picture shown for the first time in a drawn game decodes on a worker
+// and appears once it is ready instead of stalling the frame; small ones, and runs with fixed
+// frames, decode at once.
+TEST_F(AssetLifetimeTest, ALargePictureFirstShownOutsideALoadDecodesOnAWorker) {
+    std::string error;
+    ASSERT_TRUE(SavePng(Image(768, 768, {0, 1, 0, 1}), root / "sprites/large.png", error)) << error;
+    auto large = db().Load<Sprite>("sprites/large.png", error);
+    auto small = db().Load<Sprite>("sprites/a.png", error);
+    ASSERT_TRUE(large && small) << error;
+    ImageDecoder& decoder = ImageDecoder::Instance();
+
+    EXPECT_TRUE(large->GetImage()) << "without waiting loads, a first use decodes at once";
+    large->ReleasePixels();
+    small->ReleasePixels();
+
+    db().SetPreloadMode(ContentDatabase::PreloadMode::WaitAcrossFrames);
+    EXPECT_TRUE(small->GetImage()) << "a small picture is decoded at once";
+    // Decoding takes milliseconds, far longer than the ask takes to return.
+    EXPECT_FALSE(large->GetImage()) << "nothing drawn while a worker decodes it";
+    decoder.Wait(large->File());
+    ASSERT_TRUE(large->GetImage()) << "shown once its decode is done";
+    EXPECT_EQ(large->GetImage()->PixelAt(3, 3), (Rgba{0, 1, 0, 1}));
+
+    large->ReleasePixels();
+    db().SetPreloadMode(ContentDatabase::PreloadMode::BlockAtLoad);
+    EXPECT_TRUE(large->GetImage()) << "fixed-frame runs decode at once again";
+}
+
 } // namespace
 } // namespace Platform
