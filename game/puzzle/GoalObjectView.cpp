@@ -9,9 +9,6 @@
 
 namespace Tovanel::ILVO {
 
-namespace {
-}
-
 void GoalObjectView::Awake() { GetGameObject().SetLayer(kGoalObjectLayer); }
 
 bool GoalObjectView::CanRegisterChild() const { return allowMultipleGoalChildren || goalChildren.empty(); }
