@@ -5,13 +5,14 @@
 // and one level, "Workbench", whose content carries a particle palette. Frames are stepped one
 // by one; touches are injected in screen pixels (1080 x 1920, 100 pixels per unit, centred).
 
+#include "game/FixtureGame.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
-#include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,9 @@ using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 using Tovanel::Framework::StateLoop;
 
-class DressingWorld {
+class DressingWorld : public IlvoTest::FixtureGame {
 public:
-    DressingWorld() : world(std::filesystem::path(ILVO_TEST_DATA_DIR) / "dressing") {
-        EXPECT_TRUE(world.LoadSceneNow("MainScene"));
-        world.Step(2);
-        Input().SetTouchSupported(true);
-    }
+    DressingWorld() : FixtureGame("dressing") {}
 
     /// Loads the fixture level and waits until its content is placed.
     void StartLevel() {
@@ -42,31 +39,6 @@ public:
             return Manager().LevelObject() != nullptr && s.CurrentStateLoop == StateLoop::IN_STATE;
         }));
     }
-
-    [[nodiscard]] GameManagerView& Manager() const { return *GameManagerView::Instance(); }
-    [[nodiscard]] Platform::Input& Input() { return world.Engine().Service<Platform::Input>(); }
-    [[nodiscard]] Platform::Engine& Engine() { return world.Engine(); }
-    [[nodiscard]] IlvoTest::LogCapture& Log() { return world.Log(); }
-
-    [[nodiscard]] static Vec2 ToScreen(Vec2 worldPoint) {
-        return Platform::Camera::Main()->WorldToScreen(Vec3(worldPoint)).XY();
-    }
-    void Frame(const std::function<void()>& inject = {}) {
-        Input().BeginFrame();
-        if (inject) inject();
-        world.Step(1);
-    }
-    void Down(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); });
-    }
-    void MoveTo(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); });
-    }
-    void Up(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); });
-    }
-
-    IlvoTest::HeadlessWorld world;
 };
 
 } // namespace DressingTest

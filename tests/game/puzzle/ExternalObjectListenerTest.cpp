@@ -28,16 +28,16 @@ Scene Build(PuzzleWorld& w, ListenerType type, bool watchedWins, int group = 0) 
     Scene s;
     Platform::Engine& engine = w.Engine();
     auto piece = [&](const std::string& name) {
-        Platform::GameObject& o = engine.CreateGameObject(name, w.Parent());
+        Platform::GameObject& o = engine.CreateGameObject(name, w.LevelContent());
         o.AddComponent<Platform::BoxCollider2D>(Vec2(1, 1));
         auto q = std::make_unique<QuestObjectView>();
         q->questType = QType::BUTTON;
         q->_isWinCondition = false;
         return std::pair<Platform::GameObject*, std::unique_ptr<QuestObjectView>>(&o, std::move(q));
     };
-    s.lamp = &engine.CreateGameObject("lamp", w.Parent());
-    s.shadow = &engine.CreateGameObject("shadow", w.Parent());
-    Platform::GameObject& host = engine.CreateGameObject("reaction", w.Parent());
+    s.lamp = &engine.CreateGameObject("lamp", w.LevelContent());
+    s.shadow = &engine.CreateGameObject("shadow", w.LevelContent());
+    Platform::GameObject& host = engine.CreateGameObject("reaction", w.LevelContent());
     auto [wo, wq] = piece("watched");
     auto [so, sq] = piece("sleeper");
     auto [ao, aq] = piece("active");
@@ -131,11 +131,11 @@ TEST(ExternalObjectListener, GlidesAndFadesWithTheGameClock) {
     PuzzleWorld w;
     w.StartLevel();
     Platform::Engine& engine = w.Engine();
-    Platform::GameObject& boat = engine.CreateGameObject("boat", w.Parent());
+    Platform::GameObject& boat = engine.CreateGameObject("boat", w.LevelContent());
     Platform::GameObject& sun = w.Object("sun", {0, 5, 0});
     sun.SetActive(true);
     auto* sunSprite = sun.GetComponent<Platform::SpriteRenderer>();
-    Platform::GameObject& host = engine.CreateGameObject("reaction", w.Parent());
+    Platform::GameObject& host = engine.CreateGameObject("reaction", w.LevelContent());
     host.SetActive(false);
     auto& l = host.AddComponent<ExternalObjectListener>();
     l.listenerType = ListenerType::LEVEL_WIN;
@@ -174,7 +174,7 @@ TEST(ExternalObjectListener, GlidesAndFadesWithTheGameClock) {
 TEST(ExternalObjectListener, FlagsWithoutTheirObjectsAreReportedAndSkipped) {
     PuzzleWorld w;
     w.StartLevel();
-    Platform::GameObject& host = w.Engine().CreateGameObject("broken", w.Parent());
+    Platform::GameObject& host = w.Engine().CreateGameObject("broken", w.LevelContent());
     host.SetActive(false);
     auto& l = host.AddComponent<ExternalObjectListener>();
     l.isShiftingObject = true;

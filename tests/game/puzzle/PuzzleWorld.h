@@ -5,6 +5,7 @@
 // MAIN_PHASE. Pieces and spots are built in code under the level content; touches are injected
 // frame by frame in screen pixels (1080 x 1920, 100 pixels per world unit, origin at the centre).
 
+#include "game/FixtureGame.h"
 #include "game/input/InputManager.h"
 #include "game/puzzle/ExternalObjectListener.h"
 #include "game/puzzle/GoalObjectView.h"
@@ -21,7 +22,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
-#include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,9 @@ using Tovanel::ILVO::LevelManager;
 using Tovanel::ILVO::QuestObjectView;
 using QType = QuestObjectView::Type;
 
-class PuzzleWorld {
+class PuzzleWorld : public IlvoTest::FixtureGame {
 public:
-    PuzzleWorld() : world(std::filesystem::path(ILVO_TEST_DATA_DIR) / "puzzle") {
-        EXPECT_TRUE(world.LoadSceneNow("MainScene"));
-        world.Step(2);
-        Input().SetTouchSupported(true);
-    }
+    PuzzleWorld() : FixtureGame("puzzle") {}
 
     /// Loads the empty level and enters MAIN_PHASE; pieces built afterwards register with its
     /// registry.
@@ -80,23 +76,11 @@ public:
         const auto& s = GameManagerView::Instance()->GameStateManager()->State();
         return s.CurrentStateLoop != StateLoop::IN_STATE;
     }
-    [[nodiscard]] GameManagerView& Manager() const { return *GameManagerView::Instance(); }
-    [[nodiscard]] LevelManager* Registry() const { return Tovanel::ILVO::CurrentLevelManager(); }
-    [[nodiscard]] InputManager* Inputs() const { return Tovanel::ILVO::CurrentInputManager(); }
-    [[nodiscard]] Platform::Input& Input() { return world.Engine().Service<Platform::Input>(); }
-    [[nodiscard]] Platform::Engine& Engine() { return world.Engine(); }
-    [[nodiscard]] IlvoTest::LogCapture& Log() { return world.Log(); }
-
-    /// The parent of built objects: the level content when a level is loaded.
-    [[nodiscard]] Platform::Transform* Parent() const {
-        Platform::GameObject* level = Manager().LevelObject();
-        return level ? &level->GetTransform() : nullptr;
-    }
 
     /// An inactive object at a world position with a sprite (sorting layer id, order) and a box.
     Platform::GameObject& Object(const std::string& name, Vec3 position, Vec2 size = {1, 1}, int sortingLayerId = 0,
                                  int order = 0) {
-        Platform::GameObject& o = world.Engine().CreateGameObject(name, Parent());
+        Platform::GameObject& o = world.Engine().CreateGameObject(name, LevelContent());
         o.SetActive(false);
         o.GetTransform().SetPosition(position);
         auto& sprite = o.AddComponent<Platform::SpriteRenderer>();
@@ -131,51 +115,13 @@ public:
         return piece;
     }
 
-    /// A content-style reference to a transform.
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Transform* t) {
-        if (!t) return {};
-        return Platform::Handle<Platform::Transform>::FromOwner(&t->GetGameObject(), t);
-    }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Component& c) {
-        return Ref(&c.GetTransform());
-    }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::GameObject& o) {
-        return Ref(&o.GetTransform());
-    }
-
-    [[nodiscard]] static Vec2 ToScreen(Vec2 worldPoint) {
-        return Platform::Camera::Main()->WorldToScreen(Vec3(worldPoint)).XY();
-    }
-
-    // One frame each: the finger goes down, moves, rests, lifts (world points).
-    void Down(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Down, 0, ToScreen(worldPoint)); });
-    }
-    void MoveTo(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Move, 0, ToScreen(worldPoint)); });
-    }
-    void Rest(int frames = 1) {
-        for (int i = 0; i < frames; ++i) Frame({});
-    }
-    void Up(Vec2 worldPoint) {
-        Frame([&] { Input().OnTouch(Platform::TouchAction::Up, 0, ToScreen(worldPoint)); });
-    }
+    void Rest(int frames = 1) { Step(frames); }
     /// Down at from, moves in steps to to, lifts there.
     void Drag(Vec2 from, Vec2 to, int steps = 5) {
         Down(from);
         for (int i = 1; i <= steps; ++i) MoveTo(Vec2::LerpUnclamped(from, to, static_cast<float>(i) / steps));
         Up(to);
     }
-    void Frame(const std::function<void()>& inject) {
-        Input().BeginFrame();
-        if (inject) inject();
-        world.Step(1);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) Frame({});
-    }
-
-    IlvoTest::HeadlessWorld world;
 };
 
 } // namespace PuzzleTest

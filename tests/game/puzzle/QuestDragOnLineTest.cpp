@@ -119,7 +119,7 @@ TEST(DragOnLine, FollowersEndWhereTheSnapPutsTheirLeader) {
 TEST(DragOnLine, LineFrameIsTheParentWithLocalCoordinates) {
     PuzzleWorld w;
     w.StartLevel();
-    Platform::GameObject& rail = w.Engine().CreateGameObject("rail", w.Parent());
+    Platform::GameObject& rail = w.Engine().CreateGameObject("rail", w.LevelContent());
     rail.GetTransform().SetPosition({1, 2, 0});
     rail.GetTransform().SetRotation(Platform::Quat::AboutZ(90));
     QuestObjectView& slider = w.Piece("slider", QType::DRAG_ON_LINE, {1, 2, 0}, [&](QuestObjectView& p) {

@@ -7,6 +7,7 @@
 // injected in screen pixels of a 1080 x 1920 screen (100 pixels per world unit, origin at the
 // screen centre).
 
+#include "game/FixtureGame.h"
 #include "game/input/InputManager.h"
 #include "game/levels/LevelContainer.h"
 #include "game/puzzle/LevelManager.h"
@@ -23,7 +24,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
-#include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,9 @@ using Tovanel::Framework::GameState;
 using Tovanel::Framework::StateLoop;
 using Tovanel::ILVO::QuestObjectView;
 
-class CardsWorld {
+class CardsWorld : public IlvoTest::FixtureGame {
 public:
-    CardsWorld() : world(std::filesystem::path(ILVO_TEST_DATA_DIR) / "cards") {
-        world.Engine().Service<Platform::Screen>().SetSize(1080, 1920);
-        EXPECT_TRUE(world.LoadSceneNow("MainScene"));
-        world.Step(2);
-        Input().SetTouchSupported(true);
-    }
+    CardsWorld() : FixtureGame("cards") {}
 
     /// Loads the empty level with this index and waits in STORY_SCREEN (MAIN_PHASE for the
     /// tutorial) until the load has ended; then enters `state` unless it is NONE.
@@ -73,17 +68,6 @@ public:
         return Manager().GameStateManager()->State().CurrentStateLoop == StateLoop::IN_STATE;
     }
     [[nodiscard]] GameState CurrentState() const { return Manager().GameStateManager()->CurrentGameState(); }
-    [[nodiscard]] GameManagerView& Manager() const { return *GameManagerView::Instance(); }
-    [[nodiscard]] Tovanel::ILVO::LevelManager* Registry() const { return Tovanel::ILVO::CurrentLevelManager(); }
-    [[nodiscard]] Tovanel::ILVO::InputManager* Inputs() const { return Tovanel::ILVO::CurrentInputManager(); }
-    [[nodiscard]] Platform::Input& Input() { return world.Engine().Service<Platform::Input>(); }
-    [[nodiscard]] Platform::Engine& Engine() { return world.Engine(); }
-    [[nodiscard]] IlvoTest::LogCapture& Log() { return world.Log(); }
-    [[nodiscard]] Platform::Transform* LevelContent() const {
-        Platform::GameObject* level = Manager().LevelObject();
-        return level ? &level->GetTransform() : nullptr;
-    }
-
     /// A level record of the fixture catalogue by its index.
     std::shared_ptr<Tovanel::ILVO::LevelContainer> Level(int index) {
         std::string error;
@@ -133,28 +117,6 @@ public:
         return piece;
     }
 
-    /// A content-style reference to an object's transform.
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Transform& t) {
-        return Platform::Handle<Platform::Transform>::FromOwner(&t.GetGameObject(), &t);
-    }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::Component& c) {
-        return Ref(c.GetTransform());
-    }
-    [[nodiscard]] static Platform::Handle<Platform::Transform> Ref(Platform::GameObject& o) {
-        return Ref(o.GetTransform());
-    }
-
-    [[nodiscard]] static Vec2 ToScreen(Vec2 worldPoint) {
-        return Platform::Camera::Main()->WorldToScreen(Vec3(worldPoint)).XY();
-    }
-    void Frame(const std::function<void()>& inject = {}) {
-        Input().BeginFrame();
-        if (inject) inject();
-        world.Step(1);
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) Frame();
-    }
     /// Steps until the condition holds (at most maxFrames); true when it held.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -164,8 +126,6 @@ public:
         return condition();
     }
     [[nodiscard]] double Now() { return world.Engine().GetTime().TimeSeconds(); }
-
-    IlvoTest::HeadlessWorld world;
 };
 
 } // namespace CardsTest
