@@ -19,6 +19,7 @@
 #include "framework/core/GameStateManagerView.h"
 
 #include "BenchMain.h"
+#include "FixtureLevel.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -43,39 +44,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class PlayingLevel {
+class PlayingLevel : public BenchSupport::FixtureLevel {
 public:
-    PlayingLevel() : dataDir(std::filesystem::temp_directory_path() / "ilvo_hint_bench") {
-        Log::SetStderrEnabled(false);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine = std::make_unique<Engine>();
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "tests/data/cards";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
-        engine->Service<ContentDatabase>().SetRoot(config.contentDir);
-        ok = engine->Scenes().LoadSceneNow("MainScene")->succeeded;
-        if (!ok) return;
-        Step(2);
-        GameManagerView& manager = *GameManagerView::Instance();
-        manager.ExternalStartLevel(1);
-        for (int i = 0; i < 10 && !manager.LevelObject(); ++i) Step(1);
-        Step(2);
-        manager.GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
-        Step(2);
-        ok = manager.LevelObject() && manager.GameStateManager()->CurrentGameState() == GameState::MAIN_PHASE;
-    }
-    ~PlayingLevel() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Step(kFrame);
-    }
-    Transform* Parent() { return &GameManagerView::Instance()->LevelObject()->GetTransform(); }
+    PlayingLevel() : FixtureLevel("cards", "ilvo_hint_bench") {}
 
     template <class T>
     T& Make(const std::string& name, Vec3 at) {
@@ -84,10 +55,6 @@ public:
         o.GetTransform().SetPosition(at);
         return o.AddComponent<T>();
     }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine> engine;
-    bool ok = false;
 };
 
 /// 200 unfinished win-condition pieces and 50 pointers.

@@ -17,6 +17,7 @@
 #include "framework/core/GameStateManagerView.h"
 
 #include "BenchMain.h"
+#include "FixtureLevel.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -47,41 +48,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A game on the puzzle fixture with its level loaded and MAIN_PHASE entered.
-class PlayingLevel {
+class PlayingLevel : public BenchSupport::FixtureLevel {
 public:
-    PlayingLevel() : dataDir(std::filesystem::temp_directory_path() / "ilvo_puzzle_bench") {
-        Log::SetStderrEnabled(false);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine = std::make_unique<Engine>();
-        PlatformConfig config;
-        config.dataDir = dataDir;
-        config.contentDir = std::filesystem::path(ILVO_SOURCE_DIR) / "tests/data/puzzle";
-        config.webOpener = WebOpener::LogOnly();
-        engine->Service<PlatformServices>().Configure(config);
-        engine->Service<ContentDatabase>().SetRoot(config.contentDir);
-        ok = engine->Scenes().LoadSceneNow("MainScene")->succeeded;
-        if (!ok) return;
-        Step(2);
-        GameManagerView& manager = *GameManagerView::Instance();
-        manager.ExternalStartLevel(1);
-        for (int i = 0; i < 10 && !manager.LevelObject(); ++i) Step(1);
-        Step(2);
-        manager.GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
-        Step(2);
-        ok = manager.LevelObject() && manager.GameStateManager()->CurrentGameState() == GameState::MAIN_PHASE;
-        engine->Service<Input>().SetTouchSupported(true);
-    }
-    ~PlayingLevel() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Step(kFrame);
-    }
-    Transform* Parent() { return &GameManagerView::Instance()->LevelObject()->GetTransform(); }
+    PlayingLevel() : FixtureLevel("puzzle", "ilvo_puzzle_bench") { engine->Service<Input>().SetTouchSupported(true); }
 
     GameObject& Object(const std::string& name, Vec3 at, int sortingLayer = 0) {
         GameObject& o = engine->CreateGameObject(name, Parent());
@@ -108,10 +77,6 @@ public:
         input.OnTouch(down ? TouchAction::Down : TouchAction::Move, 0, screen);
         engine->Step(kFrame);
     }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine> engine;
-    bool ok = false;
 };
 
 // Builds 1,000 pieces: 100 listeners (ten per event layer 0-9, turning), 20 meeting pieces over
