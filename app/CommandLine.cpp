@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <limits>
 
-namespace Ilvo::App {
+namespace Tovanel::ILVO::App {
 namespace {
 
 template <class T>
@@ -113,4 +113,4 @@ std::string UsageText() {
            "  F12                 shows or hides the on-screen log (a developer aid)\n";
 }
 
-} // namespace Ilvo::App
+} // namespace Tovanel::ILVO::App

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace Ilvo::App {
+namespace Tovanel::ILVO::App {
 
 /// What the player or a script asked for on the command line.
 struct CommandLine {
@@ -34,4 +34,4 @@ struct ParseResult {
 /// The usage text printed for --help and after a bad argument.
 [[nodiscard]] std::string UsageText();
 
-} // namespace Ilvo::App
+} // namespace Tovanel::ILVO::App

@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-namespace Ilvo::App {
+namespace Tovanel::ILVO::App {
 namespace {
 
 constexpr const char* kDefaultBootScene = "MainScene";
@@ -219,4 +219,4 @@ int RunGame(const CommandLine& options) {
     return result.screenshotWritten ? 0 : 1;
 }
 
-} // namespace Ilvo::App
+} // namespace Tovanel::ILVO::App

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace Ilvo::App {
+namespace Tovanel::ILVO::App {
 
 /// The bundled content folder: ILVO_CONTENT_DIR when set, else the source tree's content/.
 [[nodiscard]] std::filesystem::path ContentFolder();
@@ -15,4 +15,4 @@ namespace Ilvo::App {
 /// Returns the process exit code.
 int RunGame(const CommandLine& options);
 
-} // namespace Ilvo::App
+} // namespace Tovanel::ILVO::App

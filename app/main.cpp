@@ -7,14 +7,14 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    Ilvo::App::ParseResult parsed = Ilvo::App::ParseCommandLine(args);
+    Tovanel::ILVO::App::ParseResult parsed = Tovanel::ILVO::App::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "ilvo: %s\n%s", parsed.error.c_str(), Ilvo::App::UsageText().c_str());
+        std::fprintf(stderr, "ilvo: %s\n%s", parsed.error.c_str(), Tovanel::ILVO::App::UsageText().c_str());
         return 2;
     }
     if (parsed.options.help) {
-        std::printf("%s", Ilvo::App::UsageText().c_str());
+        std::printf("%s", Tovanel::ILVO::App::UsageText().c_str());
         return 0;
     }
-    return Ilvo::App::RunGame(parsed.options);
+    return Tovanel::ILVO::App::RunGame(parsed.options);
 }

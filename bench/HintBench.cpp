@@ -42,6 +42,8 @@ using Tovanel::ILVO::QuestObjectView;
 
 namespace {
 
+using Tovanel::ILVO::HintParticle;
+
 constexpr float kFrame = 1.0f / 60.0f;
 
 class PlayingLevel : public BenchSupport::FixtureLevel {

@@ -96,10 +96,10 @@ void RegisterEnums() {
                       {"FINISHED_FADING", SpriteFader::FadeState::FINISHED_FADING},
                       {"APPEARING", SpriteFader::FadeState::APPEARING},
                       {"FINISHED_APPEARING", SpriteFader::FadeState::FINISHED_APPEARING}});
-    Platform::EnumRegistration<::ShowTutorial::ShowInState>("ShowTutorial.ShowInState",
-                                                            {{"ALL", ::ShowTutorial::ShowInState::ALL},
-                                                             {"STORY", ::ShowTutorial::ShowInState::STORY},
-                                                             {"GAME", ::ShowTutorial::ShowInState::GAME}});
+    Platform::EnumRegistration<ShowTutorial::ShowInState>("ShowTutorial.ShowInState",
+                                                          {{"ALL", ShowTutorial::ShowInState::ALL},
+                                                           {"STORY", ShowTutorial::ShowInState::STORY},
+                                                           {"GAME", ShowTutorial::ShowInState::GAME}});
 }
 
 void RegisterAssets() {
@@ -118,7 +118,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<HintManagerFirefly>("HintManagerFirefly");
     Platform::ComponentRegistration<HintPointer>("HintPointer");
     Platform::ComponentRegistration<HintOrbit>("HintOrbit");
-    Platform::ComponentRegistration<::HintParticle>("HintParticle");
+    Platform::ComponentRegistration<HintParticle>("HintParticle");
     // Scene dressing
     Platform::ComponentRegistration<ParallaxManager>("ParallaxManager");
     Platform::ComponentRegistration<ParticlePalette>("ParticlePalette");
@@ -136,7 +136,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<PlayRandomSound>("PlayRandomSound");
     Platform::ComponentRegistration<SoundEffects>("SoundEffects");
     // Screens
-    Platform::ComponentRegistration<::SplashScreen>("SplashScreen");
+    Platform::ComponentRegistration<SplashScreen>("SplashScreen");
     Platform::ComponentRegistration<LoadingScreen>("LoadingScreen");
     Platform::ComponentRegistration<MainMenuScreen>("MainMenuScreen");
     Platform::ComponentRegistration<UI::LevelSelectionScreen>("LevelSelectionScreen");
@@ -148,15 +148,15 @@ void RegisterComponents() {
     Platform::ComponentRegistration<CreditsArtistList>("CreditsArtistList");
     Platform::ComponentRegistration<CardCollectionDragIn>("CardCollectionDragIn");
     Platform::ComponentRegistration<CardTurningUI>("CardTurningUI");
-    Platform::ComponentRegistration<::ShowTutorial>("ShowTutorial");
-    Platform::ComponentRegistration<::TutorialUI>("TutorialUI");
+    Platform::ComponentRegistration<ShowTutorial>("ShowTutorial");
+    Platform::ComponentRegistration<TutorialUI>("TutorialUI");
     Platform::ComponentRegistration<::PanelShowMotion>("PanelShowMotion");
-    Platform::ComponentRegistration<::ImageFader>("ImageFader");
-    Platform::ComponentRegistration<::PointerDownButton>("PointerDownButton");
+    Platform::ComponentRegistration<ImageFader>("ImageFader");
+    Platform::ComponentRegistration<PointerDownButton>("PointerDownButton");
     // Developer aids
     Platform::ComponentRegistration<Cheats>("Cheats");
-    Platform::ComponentRegistration<::Debugger>("Debugger");
-    Platform::ComponentRegistration<::DebuggerToggle>("DebuggerToggle");
+    Platform::ComponentRegistration<Debugger>("Debugger");
+    Platform::ComponentRegistration<DebuggerToggle>("DebuggerToggle");
 }
 
 // In the order the game manager creates the services.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace Tovanel::ILVO {
+
 void HintParticle::Describe(Platform::Fields<HintParticle>& f) {
     f.Field("hintMoveSpeed", &HintParticle::hintMoveSpeed)
         .Field("hintDieTime", &HintParticle::hintDieTime)
@@ -93,3 +95,5 @@ void HintParticle::Fade() {
         }
     }
 }
+
+} // namespace Tovanel::ILVO

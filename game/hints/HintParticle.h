@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace Tovanel::ILVO {
+
 /// One hint particle (content type "HintParticle", on the root of the hint particle template).
 /// It waits at the hint button without ticking until the hint manager sends it to a target; it
 /// then flies there in world space, stays on it (following a moving target) and fades out over
@@ -59,3 +61,5 @@ private:
     /// The sprites that fade while the particle dies, with their alpha at arrival.
     std::vector<std::pair<Platform::Handle<Platform::SpriteRenderer>, float>> fading;
 };
+
+} // namespace Tovanel::ILVO

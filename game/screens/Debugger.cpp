@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace Tovanel::ILVO {
+
 namespace {
 // Characters, not bytes: a mirror of Cyrillic or Japanese lines starts over as late as a latin one.
 std::size_t CharacterCount(const std::string& text) {
@@ -49,3 +51,5 @@ void Debugger::LogMessage(const std::string& message, const std::string& /*stack
         text->SetText(current + line + "\n");
     }
 }
+
+} // namespace Tovanel::ILVO

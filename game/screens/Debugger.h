@@ -13,6 +13,8 @@ template <class T>
 class Fields;
 }
 
+namespace Tovanel::ILVO {
+
 /// Mirrors the log into the text on its own object while it exists: one message per line,
 /// warnings in yellow and errors in red (rich-text colour markup); once the text is longer than
 /// debugLength characters the mirror starts over with the next message. A developer tool: its
@@ -37,3 +39,5 @@ public:
 private:
     std::uint64_t listener = 0;
 };
+
+} // namespace Tovanel::ILVO

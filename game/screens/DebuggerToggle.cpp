@@ -5,6 +5,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 
+namespace Tovanel::ILVO {
+
 void DebuggerToggle::Describe(Platform::Fields<DebuggerToggle>& f) { f.Field("debugger", &DebuggerToggle::debugger); }
 
 void DebuggerToggle::Toggle() {
@@ -14,3 +16,5 @@ void DebuggerToggle::Toggle() {
 void DebuggerToggle::Update() {
     if (GetEngine().Service<Platform::Input>().GetKeyDown(Platform::Key::F12)) Toggle();
 }
+
+} // namespace Tovanel::ILVO

@@ -9,6 +9,8 @@ template <class T>
 class Fields;
 } // namespace Platform
 
+namespace Tovanel::ILVO {
+
 /// Shows and hides the on-screen log mirror with F12. The mirror's object stands hidden in the
 /// scene, so a normal start neither shows nor records anything; the first F12 creates it.
 class DebuggerToggle final : public Platform::Component {
@@ -23,3 +25,5 @@ public:
 
     static void Describe(Platform::Fields<DebuggerToggle>& f);
 };
+
+} // namespace Tovanel::ILVO

@@ -3,6 +3,8 @@
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 
+namespace Tovanel::ILVO {
+
 namespace {
 Platform::Rgba Lerp(const Platform::Rgba& a, const Platform::Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -33,3 +35,5 @@ Platform::Routine ImageFader::FadeRoutine() {
     if (Platform::UiImage* last = fadeImage.Get()) last->SetColor(endColor);
     fadeCoroutine = {};
 }
+
+} // namespace Tovanel::ILVO

@@ -11,6 +11,8 @@ template <class T>
 class Fields;
 }
 
+namespace Tovanel::ILVO {
+
 /// Fades an image once, from the colour it has when the fader is created to endColor, over
 /// fadeTime seconds of game time. The first frame shows the start colour; a fadeTime of 0 sets
 /// endColor at once.
@@ -27,3 +29,5 @@ public:
 
     static void Describe(Platform::Fields<ImageFader>& f);
 };
+
+} // namespace Tovanel::ILVO

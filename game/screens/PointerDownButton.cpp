@@ -2,6 +2,8 @@
 
 #include "platform/content/Registration.h"
 
+namespace Tovanel::ILVO {
+
 void PointerDownButton::Describe(Platform::Fields<PointerDownButton>& f) {
     f.Base<Platform::Button>().Field("onDown", &PointerDownButton::onDownHandlers_);
 }
@@ -12,3 +14,5 @@ void PointerDownButton::OnPointerDown(Platform::PointerEventData& data) {
     Platform::InvokeAll(onDownHandlers_);
     onDown_.Invoke();
 }
+
+} // namespace Tovanel::ILVO

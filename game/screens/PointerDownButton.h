@@ -11,6 +11,8 @@ template <class T>
 class Fields;
 }
 
+namespace Tovanel::ILVO {
+
 /// A button that also reports the moment it is pressed with the primary pointer (the left
 /// mouse button or a finger), before any release: onDown runs the handlers bound in content
 /// ("onDown") and then the listeners added in code. A secondary-button press still gets the
@@ -30,3 +32,5 @@ private:
     std::vector<Platform::HandlerBinding> onDownHandlers_;
     ButtonDownEvent onDown_;
 };
+
+} // namespace Tovanel::ILVO

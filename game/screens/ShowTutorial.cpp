@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace Tovanel::ILVO {
+
 namespace {
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
@@ -51,3 +53,5 @@ void ShowTutorial::OpenTutorial() {
     fired = true;
     UnregisterUpdate();
 }
+
+} // namespace Tovanel::ILVO

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Tovanel::ILVO {
+
 /// A tutorial trigger of a level scene (content type "ShowTutorial"): waitTime seconds after it
 /// is created, at the first frame the game is in the state it asks for, it hands its pages (a
 /// translation key and a picture each) to the game manager, which passes them to the tutorial
@@ -36,3 +38,5 @@ private:
     double showTime = 0.0;
     bool fired = false;
 };
+
+} // namespace Tovanel::ILVO

@@ -3,6 +3,8 @@
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 
+namespace Tovanel::ILVO {
+
 void SplashScreen::Describe(Platform::Fields<SplashScreen>& f) {
     f.Field("warningText", &SplashScreen::warningText).Field("fontSet", &SplashScreen::fontSet);
 }
@@ -29,3 +31,5 @@ Platform::Routine SplashScreen::ShowObbMessage() {
 void SplashScreen::SetWarning(const char* text) {
     if (Platform::Text* t = warningText.Get()) t->SetText(text);
 }
+
+} // namespace Tovanel::ILVO

@@ -14,6 +14,8 @@ template <class T>
 class Fields;
 }
 
+namespace Tovanel::ILVO {
+
 /// The boot scene's component: a moment after start it loads the main scene, which replaces
 /// the boot scene and ends this routine with it. Only when the main scene never comes up does
 /// the routine live on to tell the player that the game's data is missing.
@@ -39,3 +41,5 @@ public:
 private:
     void SetWarning(const char* text);
 };
+
+} // namespace Tovanel::ILVO

@@ -5,6 +5,8 @@
 #include "platform/content/Registration.h"
 #include "platform/services/Log.h"
 
+namespace Tovanel::ILVO {
+
 namespace {
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
@@ -101,3 +103,5 @@ bool TutorialUI::ButtonBack() {
     Deactivate();
     return true;
 }
+
+} // namespace Tovanel::ILVO

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace Tovanel::ILVO {
+
 /// The tutorial screen (content type "TutorialUI"). When a level's trigger sends pages, a small
 /// button announces the tutorial; a tap opens the panel on the first page, the page button goes
 /// forward and closes the screen on the last page. It is shown only through tutorials and hides
@@ -51,3 +53,5 @@ private:
     Pages currentAssets;
     Platform::Handle<Tovanel::Framework::GameManagerView> subscribedTo;
 };
+
+} // namespace Tovanel::ILVO

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-using Ilvo::App::ParseCommandLine;
+using Tovanel::ILVO::App::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlag) {
     auto r =

@@ -13,8 +13,8 @@
 
 namespace {
 
-Ilvo::App::CommandLine Headless(int level, const std::filesystem::path& dataDir) {
-    Ilvo::App::CommandLine options;
+Tovanel::ILVO::App::CommandLine Headless(int level, const std::filesystem::path& dataDir) {
+    Tovanel::ILVO::App::CommandLine options;
     options.headless = true;
     options.level = level;
     options.frames = 30;
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(GameAppTest, ALevelNumberNoLevelHasIsAUsageErrorListingTheLevels) {
     ::testing::internal::CaptureStderr();
-    const int code = Ilvo::App::RunGame(Headless(99, dataDir));
+    const int code = Tovanel::ILVO::App::RunGame(Headless(99, dataDir));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("ilvo: --level 99: no level has that number; the levels are 0, 1, 2, 3"), std::string::npos)
@@ -42,7 +42,7 @@ TEST_F(GameAppTest, ALevelNumberNoLevelHasIsAUsageErrorListingTheLevels) {
 }
 
 TEST_F(GameAppTest, LevelZeroStartsTheTutorialAtItsStory) {
-    EXPECT_EQ(Ilvo::App::RunGame(Headless(0, dataDir)), 0);
+    EXPECT_EQ(Tovanel::ILVO::App::RunGame(Headless(0, dataDir)), 0);
     EXPECT_TRUE(log.Contains("loading scene:Tutorial"));
     EXPECT_TRUE(log.Contains("Changing Gamestate to 'STORY_SCREEN'/'PRE_STATE'"));
 }
@@ -50,10 +50,10 @@ TEST_F(GameAppTest, LevelZeroStartsTheTutorialAtItsStory) {
 // The README's example: a level's solving replay, whose frame 1 is the first frame of play,
 // clears the level although the story comes first.
 TEST_F(GameAppTest, ALevelStartedWithItsReplayGoesPastTheStoryIntoPlay) {
-    Ilvo::App::CommandLine options = Headless(3, dataDir);
+    Tovanel::ILVO::App::CommandLine options = Headless(3, dataDir);
     options.frames.reset();
     options.replayFile = (std::filesystem::path(ILVO_SOURCE_DIR) / "tests/e2e/replays/level3_solve.txt").string();
-    EXPECT_EQ(Ilvo::App::RunGame(options), 0);
+    EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), 0);
     EXPECT_TRUE(log.Contains("LEVEL CLEARED"));
 }
 
@@ -64,10 +64,10 @@ namespace {
 // Without --frames a replay run lasts until what it started has settled: the mill's water wheel
 // glides down for seconds after the last touch before it meets the stream.
 TEST_F(GameAppTest, AReplayRunLastsUntilTheLevelHasComeToRest) {
-    Ilvo::App::CommandLine options = Headless(5, dataDir);
+    Tovanel::ILVO::App::CommandLine options = Headless(5, dataDir);
     options.frames.reset();
     options.replayFile = (std::filesystem::path(ILVO_SOURCE_DIR) / "tests/e2e/replays/level5_solve.txt").string();
-    EXPECT_EQ(Ilvo::App::RunGame(options), 0);
+    EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), 0);
     EXPECT_TRUE(log.Contains("LEVEL CLEARED"));
 }
 

@@ -32,6 +32,8 @@
 
 namespace {
 
+using Tovanel::ILVO::HintParticle;
+
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 using Tovanel::Framework::StateLoop;

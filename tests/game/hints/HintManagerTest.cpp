@@ -14,6 +14,8 @@
 namespace CardsTest {
 namespace {
 
+using Tovanel::ILVO::HintParticle;
+
 using Tovanel::ILVO::HintManager;
 using Tovanel::ILVO::HintPointer;
 

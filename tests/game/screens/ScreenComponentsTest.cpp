@@ -30,6 +30,11 @@
 
 namespace {
 
+using Tovanel::ILVO::Debugger;
+using Tovanel::ILVO::ImageFader;
+using Tovanel::ILVO::PointerDownButton;
+using Tovanel::ILVO::SplashScreen;
+
 using Tovanel::Framework::GameManagerView;
 using Tovanel::Framework::GameState;
 

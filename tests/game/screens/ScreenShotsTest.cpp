@@ -23,6 +23,8 @@
 
 namespace {
 
+using Tovanel::ILVO::DebuggerToggle;
+
 using Tovanel::Framework::GameState;
 
 struct Shot {

@@ -13,6 +13,9 @@
 namespace CardsTest {
 namespace {
 
+using Tovanel::ILVO::ShowTutorial;
+using Tovanel::ILVO::TutorialUI;
+
 using ShowInState = ShowTutorial::ShowInState;
 
 /// The tutorial screen in the game manager's surviving tree, made in the start menu.
