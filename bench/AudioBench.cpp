@@ -9,7 +9,7 @@
 #include "framework/core/PrefabManager.h"
 #include "framework/core/TimeMaster.h"
 
-#include "ConsoleOptions.h"
+#include "RatioReporter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -143,23 +143,6 @@ void BM_FrameWith64PlainSources(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith64PlainSources)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) nanos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanos;
-};
-
-void PrintRatio(const RatioReporter& r, const char* what, const char* measured, const char* baseline) {
-    auto m = r.nanos.find(measured);
-    auto b = r.nanos.find(baseline);
-    if (m == r.nanos.end() || b == r.nanos.end() || b->second <= 0.0) return;
-    std::printf("%s: %.2fx (%s / %s)\n", what, m->second / b->second, measured, baseline);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,12 +150,12 @@ int main(int argc, char** argv) {
     Platform::Log::SetStderrEnabled(false);
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(consoleOptions);
+    BenchSupport::RatioReporter reporter(consoleOptions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintRatio(reporter, "one second of sound on the headless mixer / copying its samples",
-               "BM_MixOneSecondOnTheHeadlessMixer", "BM_CopyOneSecondOfTheSameSamples");
-    PrintRatio(reporter, "pool frame, 64 fading sources / 64 plain sources", "BM_PoolFrameWith64FadingSources",
-               "BM_FrameWith64PlainSources");
+    reporter.PrintRatio("one second of sound on the headless mixer / copying its samples",
+                        "BM_MixOneSecondOnTheHeadlessMixer", "BM_CopyOneSecondOfTheSameSamples");
+    reporter.PrintRatio("pool frame, 64 fading sources / 64 plain sources", "BM_PoolFrameWith64FadingSources",
+                        "BM_FrameWith64PlainSources");
     return 0;
 }

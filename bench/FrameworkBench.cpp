@@ -8,7 +8,7 @@
 #include "framework/core/MonoListener.h"
 #include "framework/core/TimeMaster.h"
 
-#include "ConsoleOptions.h"
+#include "RatioReporter.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 
@@ -155,17 +155,6 @@ void BM_TimeMasterFanOut(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeMasterFanOut);
 
-// Keeps every run's time so the dispatch ratio can be printed and checked in the same run.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) nanos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanos;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,13 +162,11 @@ int main(int argc, char** argv) {
     Platform::Log::SetStderrEnabled(false); // state changes log their announcements
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(consoleOptions);
+    BenchSupport::RatioReporter reporter(consoleOptions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto plain = reporter.nanos.find("BM_PlainIndirectCalls");
-    auto fanOut = reporter.nanos.find("BM_TimeMasterFanOut");
-    if (plain == reporter.nanos.end() || fanOut == reporter.nanos.end()) return 0;
-    const double ratio = fanOut->second / plain->second;
-    std::printf("TimeMaster fan-out / plain indirect calls (%d handlers): %.2fx (limit 1.50x)\n", kListeners, ratio);
-    return ratio <= 1.5 ? 0 : 1;
+    const auto ratio = reporter.Ratio("BM_TimeMasterFanOut", "BM_PlainIndirectCalls");
+    if (!ratio) return 0;
+    std::printf("TimeMaster fan-out / plain indirect calls (%d handlers): %.2fx (limit 1.50x)\n", kListeners, *ratio);
+    return *ratio <= 1.5 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // tests every collider itself, over the same colliders in the same run.
 #include "game/GameTypes.h"
 
-#include "ConsoleOptions.h"
+#include "RatioReporter.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -136,33 +136,18 @@ void BM_TeardownAfterMoves(benchmark::State& state) { Teardown(state, 20); }
 BENCHMARK(BM_TeardownFresh)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_TeardownAfterMoves)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
-// Prints the console report and then linear scan time / tree time for each collider count.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
-            const auto slash = name.find('/');
-            timeNs_[name.substr(0, slash)][name.substr(slash + 1)] =
-                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-        }
+// Linear scan time / tree time for each collider count, from the runs the reporter kept.
+void PrintQueryRatios(const BenchSupport::RatioReporter& reporter) {
+    const std::string tree = "BM_PointQueryTree/";
+    for (const auto& [name, treeNs] : reporter.AllNanos()) {
+        if (!name.starts_with(tree)) continue;
+        const std::string count = name.substr(tree.size());
+        const auto scanNs = reporter.Nanos("BM_PointQueryLinearScan/" + count);
+        if (!scanNs || treeNs <= 0) continue;
+        std::printf("point query among %s colliders: tree %.0f ns, linear scan %.0f ns, linear/tree = %.1fx\n",
+                    count.c_str(), treeNs, *scanNs, *scanNs / treeNs);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [count, treeNs] : timeNs_["BM_PointQueryTree"]) {
-            auto it = timeNs_["BM_PointQueryLinearScan"].find(count);
-            if (it == timeNs_["BM_PointQueryLinearScan"].end() || treeNs <= 0) continue;
-            std::printf("point query among %s colliders: tree %.0f ns, linear scan %.0f ns, linear/tree = %.1fx\n",
-                        count.c_str(), treeNs, it->second, it->second / treeNs);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> timeNs_;
-};
+}
 
 } // namespace
 
@@ -171,8 +156,9 @@ int main(int argc, char** argv) {
     const auto consoleOptions = BenchSupport::ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(consoleOptions);
+    BenchSupport::RatioReporter reporter(consoleOptions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    PrintQueryRatios(reporter);
     return 0;
 }
