@@ -1,9 +1,8 @@
 #include "platform/services/Crc32.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <climits>
+#include <zlib.h>
 
 namespace Platform {
 
