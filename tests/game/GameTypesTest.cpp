@@ -96,19 +96,49 @@ TEST(GameTypesTest, RegistryKnowsEveryTypeTheContentNames) {
     EXPECT_GT(assets, 0);
 }
 
+// Stands in for any member when probing how many members an aggregate has.
+struct AnyMember {
+    template <class T>
+    operator T() const; // NOLINT(google-explicit-constructor): only ever named in unevaluated probes
+};
+
+// The number of members of the aggregate T: the longest brace list of AnyMember it accepts.
+template <class T, class... Members>
+constexpr std::size_t MemberCount() {
+    if constexpr (requires { T{Members{}..., AnyMember{}}; })
+        return MemberCount<T, Members..., AnyMember>();
+    else
+        return sizeof...(Members);
+}
+
+// Whether each member of `ext`, in declaration order, holds a factory; read through a structured
+// binding, so a slot added to the struct is checked without being listed here.
+template <class Slots>
+std::vector<bool> InstalledSlots(const Slots& ext) {
+    constexpr std::size_t count = MemberCount<Slots>();
+    auto all = [](const auto&... slot) { return std::vector<bool>{static_cast<bool>(slot)...}; };
+    if constexpr (count == 8) {
+        const auto& [a, b, c, d, e, f, g, h] = ext;
+        return all(a, b, c, d, e, f, g, h);
+    } else if constexpr (count == 9) {
+        const auto& [a, b, c, d, e, f, g, h, i] = ext;
+        return all(a, b, c, d, e, f, g, h, i);
+    } else if constexpr (count == 10) {
+        const auto& [a, b, c, d, e, f, g, h, i, j] = ext;
+        return all(a, b, c, d, e, f, g, h, i, j);
+    } else {
+        static_assert(count >= 8 && count <= 10, "the factories changed in number: give InstalledSlots its new arity");
+        return {};
+    }
+}
+
 TEST(GameTypesTest, ListInstallsEveryServiceFactory) {
-    const GameExtensions& ext = GameExtensions::Instance();
-    const std::vector<std::pair<const char*, bool>> slots = {
-        {"saveLoadManager", static_cast<bool>(ext.saveLoadManager)},
-        {"localizationManager", static_cast<bool>(ext.localizationManager)},
-        {"inputManager", static_cast<bool>(ext.inputManager)},
-        {"particleManager", static_cast<bool>(ext.particleManager)},
-        {"musicManager", static_cast<bool>(ext.musicManager)},
-        {"aspectManager", static_cast<bool>(ext.aspectManager)},
-        {"requestNotification", static_cast<bool>(ext.requestNotification)},
-        {"levelManager", static_cast<bool>(ext.levelManager)},
-    };
-    for (const auto& [name, installed] : slots) EXPECT_TRUE(installed) << name << " has no factory";
+    const std::vector<bool> slots = InstalledSlots(GameExtensions::Instance());
+    ASSERT_FALSE(slots.empty());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        EXPECT_TRUE(slots[i]) << "slot " << i + 1 << " of " << slots.size()
+                              << " of GameExtensions (in declaration order) has no factory";
+    }
 }
 
 TEST(GameTypesTest, RegisteringAgainChangesNothing) {

@@ -1,7 +1,6 @@
 #include "framework/core/Event.h"
 
 #include "framework/core/EventArgs.h"
-#include "framework/core/GameStateManagerModel.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +128,32 @@ TEST(EventTest, CallablesAreIdentifiedByTheirKey) {
     EXPECT_EQ(trace, (std::vector<std::string>{"A7x", "B", "B"}));
 }
 
-TEST(EventTest, PayloadsCarryTheirValues) {
-    const GameStateEventArgs e(GameState::MAIN_PHASE, StateLoop::PRE_STATE);
-    EXPECT_EQ(e.Value(), GameState::MAIN_PHASE);
-    EXPECT_EQ(e.Value2(), StateLoop::PRE_STATE);
-    const EventArgs<bool> one(true);
-    EXPECT_TRUE(one.Value());
+// Every handler of one raise is handed the publisher's own payload (never a copy per handler), with
+// its two values in order even when they share a type, and a payload takes its value without
+// copying it.
+TEST(EventTest, HandlersShareThePublishersPayloadAndItsValuesInOrder) {
+    Event<const void*, const EventArgs<int, int>&> event;
+    const int publisher = 0;
+    const EventArgs<int, int> args(1, 2);
+    std::vector<const void*> seen;
+    std::vector<std::pair<int, int>> values;
+    int keys[3];
+    for (int& key : keys) {
+        event.Add(&key, [&](const void* sender, const EventArgs<int, int>& e) {
+            EXPECT_EQ(sender, &publisher);
+            seen.push_back(&e);
+            values.emplace_back(e.Value(), e.Value2());
+        });
+    }
+    event.Raise(&publisher, args);
+    EXPECT_EQ(seen, (std::vector<const void*>(3, &args)));
+    EXPECT_EQ(values, (std::vector<std::pair<int, int>>(3, {1, 2})));
+
+    std::vector<int> big(1000, 7);
+    const int* storage = big.data();
+    const EventArgs<std::vector<int>, std::string> moved(std::move(big), "tail");
+    EXPECT_EQ(moved.Value().data(), storage);
+    EXPECT_EQ(moved.Value2(), "tail");
 }
 
 } // namespace

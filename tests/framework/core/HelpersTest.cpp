@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct PickCase {
     std::vector<Hit> hits;
     std::optional<std::size_t> expected;
 };
+
+// Names the case in the test list, not its bytes.
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 class PickWithOrder : public ::testing::TestWithParam<PickCase> {};
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <string>
+
 using Platform::Language;
 using Tovanel::Framework::CSVReader;
 using Tovanel::Framework::LocalizationTable;
@@ -91,20 +95,35 @@ TEST(LocalizationTable, TableWithoutKeyColumnGivesAnErrorAndNoContainers) {
     EXPECT_TRUE(table.GetAvailableLanguages().empty());
 }
 
-TEST(LanguageTable, CodesLanguagesAndFontSets) {
-    using Tovanel::Framework::FontSetKind;
+// Every offered language finds its way back from its code and its language (a copied row with the
+// wrong code or language breaks one of the look-ups), and the offered codes are exactly the
+// columns of the game's own table, in its order: a language without texts, or texts no language
+// reads, fail here.
+TEST(LanguageTable, RowsRoundTripAndMatchTheGamesTable) {
     using namespace Tovanel::Framework;
-    std::vector<std::string_view> codes;
+    std::set<std::string_view> codes;
+    std::set<Language> languages;
+    std::string offered;
     for (const LanguageRow& row : LanguageTable()) {
-        codes.push_back(row.code);
+        EXPECT_TRUE(codes.insert(row.code).second) << row.code << " offered twice";
+        EXPECT_TRUE(languages.insert(row.language).second) << row.code << ": its language is offered twice";
+        ASSERT_NE(FindLanguageByCode(row.code), nullptr) << row.code;
+        EXPECT_EQ(FindLanguageByCode(row.code), &row) << row.code;
+        EXPECT_EQ(FindLanguageRow(row.language), &row) << row.code;
+        EXPECT_EQ(LanguageCode(row.language), row.code);
+        EXPECT_EQ(FontSetFor(row.language), row.fontSet) << row.code;
+        offered += "," + std::string(row.code);
     }
-    EXPECT_EQ(codes, (std::vector<std::string_view>{"EN", "DE", "FR", "IT", "ES", "RU", "JP", "CNS", "CNT"}));
-    EXPECT_EQ(FindLanguageByCode("JP")->language, Language::Japanese);
+    std::ifstream csv(std::string(ILVO_CONTENT_DIR) + "/Localization.csv");
+    std::string header;
+    ASSERT_TRUE(std::getline(csv, header));
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    EXPECT_EQ(header, "Key" + offered);
+
+    // Codes are matched exactly, and a language the game does not offer falls back to English.
     EXPECT_EQ(FindLanguageByCode("jp"), nullptr);
-    EXPECT_EQ(LanguageCode(Language::ChineseSimplified), "CNS");
+    EXPECT_EQ(FindLanguageRow(Language::Korean), nullptr);
     EXPECT_EQ(LanguageCode(Language::Korean), "EN");
-    EXPECT_EQ(FontSetFor(Language::Russian), FontSetKind::Latin);
-    EXPECT_EQ(FontSetFor(Language::ChineseTraditional), FontSetKind::TraditionalChinese);
     EXPECT_EQ(FontSetFor(Language::Chinese), FontSetKind::Latin);
 }
 

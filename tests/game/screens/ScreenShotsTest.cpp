@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -33,6 +34,9 @@ struct Shot {
     Platform::Language language;
     const char* suffix;
 };
+
+// Names the case in the test list, not its bytes.
+void PrintTo(const Shot& c, std::ostream* os) { *os << c.suffix; }
 
 class ScreenShotsTest : public ::testing::TestWithParam<Shot> {
 protected:

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -47,6 +48,9 @@ struct LanguageCase {
     Platform::Language language;
     const char* name;
 };
+
+// Names the case in the test list, not its bytes.
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenTextFitTest : public ::testing::TestWithParam<LanguageCase> {};
 

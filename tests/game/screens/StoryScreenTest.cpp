@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct ScheduleCase {
     double secondLineAfter;
     double thirdLineAfter;
 };
+
+// Names the case in the test list, not its bytes.
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
 
 class StorySchedule : public ::testing::TestWithParam<ScheduleCase> {};
 

@@ -8,12 +8,14 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/services/ServicesTestFolder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <unistd.h>
 
 namespace Platform {
@@ -76,16 +78,26 @@ TEST(RenderOutputTest, AWindowSaysWhichRenderDriverItGot) {
     EXPECT_TRUE(line->find("accelerated") != std::string::npos || line->find("software") != std::string::npos) << *line;
 }
 
-TEST(RenderOutputTest, ScreenshotIntoAMissingFolderFailsWithAMessage) {
-    Engine engine;
-    IlvoTest::LogCapture log;
-    std::string error;
-    auto device = CreateOffscreenRenderDevice(9, 16, error);
-    ASSERT_TRUE(device) << error;
-    engine.Service<FrameRenderer>().RequestScreenshot("/proc/ilvo-no-such-dir/shot.png");
-    engine.Service<FrameRenderer>().Render(*device);
-    EXPECT_FALSE(engine.Service<FrameRenderer>().LastScreenshotOk());
-    EXPECT_TRUE(log.Contains("/proc/ilvo-no-such-dir/shot.png", LogType::Error));
+// A screenshot asked for in a folder that does not exist yet makes the folder; one in a folder that
+// cannot be made fails, and the log names the file.
+TEST(RenderOutputTest, ScreenshotMakesItsFolderOrFailsWithAMessage) {
+    const std::filesystem::path missing = IlvoTest::FreshServicesFolder() / "not" / "yet" / "shot.png";
+    const struct {
+        std::filesystem::path file;
+        bool written;
+    } cases[] = {{missing, true}, {"/proc/ilvo-no-such-dir/shot.png", false}};
+    for (const auto& c : cases) {
+        Engine engine;
+        IlvoTest::LogCapture log;
+        std::string error;
+        auto device = CreateOffscreenRenderDevice(9, 16, error);
+        ASSERT_TRUE(device) << error;
+        engine.Service<FrameRenderer>().RequestScreenshot(c.file.string());
+        engine.Service<FrameRenderer>().Render(*device);
+        EXPECT_EQ(engine.Service<FrameRenderer>().LastScreenshotOk(), c.written) << c.file;
+        EXPECT_EQ(std::filesystem::is_regular_file(c.file), c.written) << c.file;
+        EXPECT_EQ(log.Contains(c.file.string(), LogType::Error), !c.written) << c.file;
+    }
 }
 
 TEST(RenderOutputTest, TextMeshAndLineDrawPixelsOfTheirColour) {
