@@ -14,6 +14,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
+#include "support/ScreenshotCompare.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,10 @@ protected:
         Platform::RunResult result = Platform::RunLoop(engine, backend, run);
         EXPECT_TRUE(result.screenshotWritten) << run.screenshotPath;
         EXPECT_TRUE(std::filesystem::exists(run.screenshotPath)) << run.screenshotPath;
+        if (!result.screenshotWritten) return;
+        const std::string reference =
+            std::string(ILVO_TEST_DATA_DIR) + "/screenshots/" + name + "_" + GetParam().suffix + ".png";
+        EXPECT_TRUE(IlvoTest::MatchesReference(run.screenshotPath, reference));
     }
 };
 
