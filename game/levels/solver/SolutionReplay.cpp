@@ -1,0 +1,311 @@
+#include "game/levels/solver/SolutionReplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Tovanel::ILVO::Solver {
+
+namespace {
+
+constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
+constexpr int kFirstFrame = 30;
+constexpr int kSettleOnPress = 19; // the finger rests on the piece before it moves
+constexpr int kRestBeforeLift = 17;
+constexpr int kPause = 45;
+
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+Vec2 Turn(Vec2 v, float degrees) {
+    const float c = std::cos(degrees * kRadians);
+    const float s = std::sin(degrees * kRadians);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
+
+/// Writes touch lines frame by frame, in pixels of the reference screen.
+class Touches {
+public:
+    Touches(const Level& level) : scale_(960.0f / level.orthographicSize), camera_(level.camera) {}
+
+    [[nodiscard]] Vec2 Pixel(Vec2 world) const {
+        return {540.0f + (world.x - camera_.x) * scale_, 960.0f + (world.y - camera_.y) * scale_};
+    }
+
+    void Comment(const std::string& text) { out_ += "\n# " + text + "\n"; }
+
+    /// A drag along `path` (pixels), `frames` long, with rests on the press and before the lift.
+    void Drag(const std::vector<Vec2>& path, int frames) {
+        Line("began", path.front());
+        frame_ += kSettleOnPress;
+        Line("moved", path.front());
+        for (int k = 1; k <= frames; ++k) {
+            const float t = Ease(static_cast<float>(k) / static_cast<float>(frames));
+            const float at = t * static_cast<float>(path.size() - 1);
+            const std::size_t i = std::min(path.size() - 2, static_cast<std::size_t>(at));
+            const float f = at - static_cast<float>(i);
+            ++frame_;
+            Line("moved", path[i] + (path[i + 1] - path[i]) * f);
+        }
+        frame_ += kRestBeforeLift;
+        Line("ended", path.back());
+        frame_ += kPause;
+    }
+    /// A quick stroke without rests (browsing the card strip, a tap).
+    void Stroke(Vec2 from, Vec2 to, int frames) {
+        Line("began", from);
+        for (int k = 1; k <= frames; ++k) {
+            frame_ += 2;
+            Line("moved", from + (to - from) * (static_cast<float>(k) / static_cast<float>(frames)));
+        }
+        frame_ += 4;
+        Line("ended", to);
+        frame_ += 30;
+    }
+    void Tap(Vec2 at) {
+        Line("began", at);
+        frame_ += 6;
+        Line("ended", at);
+        frame_ += kPause;
+    }
+    void Wait(int frames) { frame_ += frames; }
+    [[nodiscard]] std::string Text() const { return out_; }
+
+private:
+    void Line(const char* action, Vec2 p) {
+        const long x = std::lround(std::clamp(p.x, 0.0f, 1079.0f));
+        const long y = std::lround(std::clamp(p.y, 0.0f, 1919.0f));
+        out_ +=
+            std::to_string(frame_) + " touch " + action + " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+
+    float scale_;
+    Vec2 camera_;
+    int frame_ = kFirstFrame;
+    std::string out_;
+};
+
+/// Where each piece is and how it is turned while the solution is played.
+struct Pose {
+    Vec2 position;
+    float angle = 0.0f; // turned pieces: the piece's angle; others: 0
+};
+
+class Player {
+public:
+    Player(const Level& level, const Proof& proof, const CollectionLayout& layout)
+        : level_(level), proof_(proof), layout_(layout), rules_(level), touches_(level) {
+        for (const Piece& p : level.pieces) {
+            poses_.push_back({p.position, p.kind == PieceKind::Turned ? p.startAngle : 0.0f});
+        }
+    }
+
+    std::string Play() {
+        std::string header = "# " + level_.scene + ", solved by the level solver in " +
+                             std::to_string(proof_.solution.size()) + " moves.\n";
+        header += "# Frame 1 is the first frame of play; 60 frames a second. Positions are pixels of the\n"
+                  "# 1080 x 1920 screen from its lower left.\n";
+        for (std::size_t i = 0; i < proof_.solution.size(); ++i) {
+            const Move& m = proof_.solution[i];
+            touches_.Comment(std::to_string(i + 1) + ". " + m.Words(level_));
+            Do(m, proof_.solutionStates[i], proof_.solutionStates[i + 1]);
+        }
+        return header + touches_.Text();
+    }
+
+private:
+    [[nodiscard]] Area AreaNow(int i) const {
+        const Piece& p = level_.pieces[Index(i)];
+        const float loadAngle = p.kind == PieceKind::Turned ? p.startAngle : 0.0f;
+        return p.area.Moved(p.position, poses_[Index(i)].position, poses_[Index(i)].angle - loadAngle);
+    }
+
+    [[nodiscard]] bool Covered(Vec2 point, int except, const State& s) const {
+        for (std::size_t q = 0; q < level_.pieces.size(); ++q) {
+            if (static_cast<int>(q) == except || !rules_.Active(s, static_cast<int>(q))) continue;
+            if (AreaNow(static_cast<int>(q)).Contains(point)) return true;
+        }
+        return false;
+    }
+
+    /// A world point on the piece that no other piece covers: for turned pieces far from the
+    /// pivot, else near the middle.
+    [[nodiscard]] Vec2 Grab(int i, const State& s) const {
+        const Piece& p = level_.pieces[Index(i)];
+        const Area area = AreaNow(i);
+        const Vec2 pivot = poses_[Index(i)].position;
+        std::vector<Vec2> points = area.InsidePoints(15);
+        if (points.empty()) return pivot;
+        const Vec2 centre = area.Centre();
+        auto score = [&](Vec2 v) {
+            float value = p.kind == PieceKind::Turned ? -Vec2::Distance(v, pivot) : Vec2::Distance(v, centre);
+            if (Covered(v, i, s)) value += 1000.0f;
+            return value;
+        };
+        return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
+    }
+
+    /// A finger circling the pivot by `degrees`, starting at `grab`.
+    void TurnBy(int i, const State& s, float degrees) {
+        const Vec2 pivot = poses_[Index(i)].position;
+        const Vec2 grab = Grab(i, s);
+        std::vector<Vec2> path;
+        const int steps = std::max(2, static_cast<int>(std::fabs(degrees) / 3.0f));
+        for (int k = 0; k <= steps; ++k) {
+            const float a = degrees * static_cast<float>(k) / static_cast<float>(steps);
+            path.push_back(touches_.Pixel(pivot + Turn(grab - pivot, a)));
+        }
+        const int frames = std::clamp(static_cast<int>(std::fabs(degrees) / 2.5f), 60, 150);
+        touches_.Drag(path, frames);
+        poses_[Index(i)].angle = NormalAngle(poses_[Index(i)].angle + degrees);
+    }
+
+    /// The turn from the piece's angle to `target` that stays inside its range.
+    [[nodiscard]] float TurnTo(const Piece& p, float from, float target) const {
+        if (!p.clamp) return AngleBetween(from, target);
+        auto inRange = [&p](float a) {
+            for (float k : {-360.0f, 0.0f, 360.0f}) {
+                if (a + k >= p.minAngle - 0.5f && a + k <= p.maxAngle + 0.5f) return a + k;
+            }
+            return a;
+        };
+        return inRange(target) - inRange(from);
+    }
+
+    void Carry(int i, const State& before, Vec2 dropWorld) {
+        const Vec2 grab = Grab(i, before);
+        touches_.Drag({touches_.Pixel(grab), touches_.Pixel(dropWorld)}, 75);
+    }
+
+    [[nodiscard]] Vec2 DropPoint(const Spot& spot, int except, const State& s) const {
+        std::vector<Vec2> points = spot.area.InsidePoints(9);
+        const Vec2 centre = spot.area.Centre();
+        if (points.empty()) return centre;
+        auto score = [&](Vec2 v) { return Vec2::Distance(v, centre) + (Covered(v, except, s) ? 1000.0f : 0.0f); };
+        return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
+    }
+
+    void GiveCard(const Move& m, const State& before) {
+        // The strip shows every card but the level's own, from the first one.
+        std::vector<int> strip;
+        for (const Card& c : level_.cards) strip.push_back(c.number);
+        const auto at = std::find(strip.begin(), strip.end(), m.card);
+        const int n = static_cast<int>(strip.size());
+        const int wanted = static_cast<int>(at - strip.begin());
+        const int forward = ((wanted - stripCard_) % n + n) % n;
+        const bool goForward = forward <= n - forward;
+        const int swipes = goForward ? forward : n - forward;
+        stripCard_ = wanted; // the strip opens on it again next time
+        touches_.Tap(layout_.button);
+        touches_.Wait(15);
+        const Vec2 left = layout_.currentCard - Vec2(layout_.swipeHalfWidth, 0.0f);
+        const Vec2 right = layout_.currentCard + Vec2(layout_.swipeHalfWidth, 0.0f);
+        for (int k = 0; k < swipes; ++k) {
+            // A swipe to the left shows the next card, to the right the one before.
+            if (goForward) {
+                touches_.Stroke(right, left, 12);
+            } else {
+                touches_.Stroke(left, right, 12);
+            }
+        }
+        const Vec2 target = touches_.Pixel(DropPoint({"", false, {}, AreaNow(m.piece)}, m.piece, before));
+        const Vec2 pulled = layout_.currentCard + Vec2(0.0f, 130.0f);
+        touches_.Drag({layout_.currentCard, pulled, target}, 60);
+    }
+
+    void Do(const Move& m, const State& before, const State& after) {
+        const Piece& p = level_.pieces[Index(m.piece)];
+        Pose& pose = poses_[Index(m.piece)];
+        switch (m.kind) {
+        case Move::Kind::TurnToGoal: {
+            const float target = rules_.GoalAngle(p, m.target);
+            TurnBy(m.piece, before, TurnTo(p, pose.angle, target));
+            const int goal = rules_.GoalAt(p, target);
+            if (goal >= 0) pose.angle = p.goals[Index(goal)].angle;
+            break;
+        }
+        case Move::Kind::TurnAway: {
+            float away = pose.angle;
+            (void)rules_.AwayAngle(p, away);
+            TurnBy(m.piece, before, TurnTo(p, pose.angle, away));
+            break;
+        }
+        case Move::Kind::TurnLeader: {
+            const Piece& f = level_.pieces[Index(m.follower)];
+            const float speed = f.followSpeed;
+            const Vec2 now = rules_.FollowPoint(f, before.pieces[Index(m.follower)].follow);
+            const Vec2 goal = rules_.FollowPoint(f, m.target);
+            const float distance = Vec2::Distance(now, goal);
+            // Ends are overshot (a follower stops at its ends); the first turn of a piece also
+            // counts from its unturned angle, so a margin covers both.
+            float degrees = std::fabs(speed) > 1e-6f ? distance / std::fabs(speed) : 0.0f;
+            if (m.target != 1) degrees = degrees * 1.1f + 40.0f;
+            const float towardsGoal = speed >= 0.0f ? 1.0f : -1.0f;
+            const bool forward = m.target == 2 || (m.target == 1 && before.pieces[Index(m.follower)].follow == 0);
+            TurnBy(m.piece, before, forward ? degrees * towardsGoal : -degrees * towardsGoal);
+            break;
+        }
+        case Move::Kind::Turn: TurnBy(m.piece, before, 90.0f); break;
+        case Move::Kind::Carry: {
+            const Spot& spot = level_.spots[Index(m.target)];
+            Carry(m.piece, before, DropPoint(spot, m.piece, before));
+            const int pos = after.pieces[Index(m.piece)].pos;
+            pose.position = p.start;
+            for (const DropEntry& e : p.entries) {
+                if (pos > 0 && e.spot + 1 == pos) {
+                    pose.position = e.position;
+                    if (!spot.multiple) break;
+                }
+            }
+            break;
+        }
+        case Move::Kind::CarryBack: {
+            Vec2 drop = p.start;
+            for (const DropEntry& e : p.entries) {
+                if (level_.spots[Index(e.spot)].area.Contains(drop)) drop = drop + Vec2(0.0f, 1.5f);
+            }
+            Carry(m.piece, before, drop);
+            pose.position = p.start;
+            break;
+        }
+        case Move::Kind::Slide: {
+            const Vec2 target = m.target == 2   ? p.lineEnd
+                                : m.target == 0 ? p.lineStart
+                                                : (p.lineStart + p.lineEnd) * 0.5f;
+            const Vec2 grab = Grab(m.piece, before);
+            Vec2 finger = grab + (target - pose.position);
+            const Vec2 dir = (p.lineEnd - p.lineStart).Normalized();
+            if (m.target == 2) finger = finger + dir * 0.4f;
+            if (m.target == 0) finger = finger - dir * 0.4f;
+            touches_.Drag({touches_.Pixel(grab), touches_.Pixel(finger)}, 75);
+            pose.position = target;
+            break;
+        }
+        case Move::Kind::Tap:
+        case Move::Kind::Touch: touches_.Tap(touches_.Pixel(Grab(m.piece, before))); break;
+        case Move::Kind::GiveCard: GiveCard(m, before); break;
+        }
+        // Glides started by this move end before the next one.
+        for (std::size_t q = 0; q < after.pieces.size(); ++q) {
+            if (after.pieces[q].glided && !before.pieces[q].glided) touches_.Wait(180);
+        }
+    }
+
+    const Level& level_;
+    const Proof& proof_;
+    const CollectionLayout& layout_;
+    Rules rules_;
+    Touches touches_;
+    std::vector<Pose> poses_;
+    int stripCard_ = 0; // the strip's current card, an index into Level::cards
+};
+
+} // namespace
+
+std::string WriteReplay(const Level& level, const Proof& proof, const CollectionLayout& layout) {
+    if (!proof.clearable) return {};
+    return Player(level, proof, layout).Play();
+}
+
+} // namespace Tovanel::ILVO::Solver
