@@ -372,6 +372,44 @@ private:
         }
     }
 
+    /// The piece above `object` in the scene, if any (not the object's own).
+    [[nodiscard]] const QuestObjectView* Carrier(const GameObject& object) const {
+        for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) {
+            if (auto* q = t->GetGameObject().GetComponent<QuestObjectView>()) return q;
+        }
+        return nullptr;
+    }
+
+    /// Spots, partners and meeting pieces that ride on a piece move with it. A carried piece
+    /// only takes its spots along (they are found wherever it is); anything else is not modelled.
+    void CheckCarriers() {
+        auto moves = [](const QuestObjectView& q) {
+            return q.questType == QuestObjectView::Type::ROTATION || q.questType == QuestObjectView::Type::DRAG_ON_LINE ||
+                   q.questListener.listeningChangesPosition || q.questListener.listeningChangesRotation;
+        };
+        for (std::size_t i = 0; i < spotViews_.size(); ++i) {
+            const QuestObjectView* q = Carrier(spotViews_[i]->GetGameObject());
+            if (!q) continue;
+            if (moves(*q)) {
+                level_.unknown.push_back("the spot " + level_.spots[i].name + " rides on the moving piece " + q->Name());
+            } else if (q->questType == QuestObjectView::Type::DRAG_N_DROP) {
+                level_.spots[i].carrier = pieceIndex_.at(q);
+            }
+        }
+        for (auto& [t, i] : partnerIndex_) {
+            const QuestObjectView* q = Carrier(t->GetGameObject());
+            if (q && (moves(*q) || q->questType == QuestObjectView::Type::DRAG_N_DROP))
+                level_.unknown.push_back("the meeting partner " + t->GetGameObject().Name() + " rides on the piece " +
+                                         q->Name());
+        }
+        for (auto* q : pieceViews_) {
+            if (q->questType != QuestObjectView::Type::MEETING) continue;
+            const QuestObjectView* c = Carrier(q->GetGameObject());
+            if (c && (moves(*c) || c->questType == QuestObjectView::Type::DRAG_N_DROP))
+                level_.unknown.push_back("the meeting piece " + q->Name() + " rides on the piece " + c->Name());
+        }
+    }
+
 public:
     static bool AngleInside(float angle, float lo, float hi) {
         for (float k : {-360.0f, 0.0f, 360.0f}) {

@@ -111,6 +111,8 @@ struct Piece {
 struct Spot {
     std::string name;
     bool multiple = false;
+    int carrier = -1; // a carried piece the spot rides on (it moves with it)
+    bool inPlayColumn = true; // a drop finds it only inside the play column
     ActiveChain chain;
     Area area;
 };

@@ -441,7 +441,8 @@ std::vector<Move> Rules::Moves(const State& s) const {
             std::vector<bool> offered(level_.spots.size(), false);
             for (const DropEntry& e : p.entries) {
                 const Spot& spot = level_.spots[Index(e.spot)];
-                if (offered[Index(e.spot)] || e.spot + 1 == ps.pos || !ChainOn(s, spot.chain)) continue;
+                if (offered[Index(e.spot)] || e.spot + 1 == ps.pos || !spot.inPlayColumn || !ChainOn(s, spot.chain))
+                    continue;
                 offered[Index(e.spot)] = true;
                 add(Move::Kind::Carry, e.spot);
             }

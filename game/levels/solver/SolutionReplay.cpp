@@ -178,9 +178,17 @@ private:
         touches_.Drag({touches_.Pixel(grab), touches_.Pixel(dropWorld)}, 75);
     }
 
-    [[nodiscard]] Vec2 DropPoint(const Spot& spot, int except, const State& s) const {
-        std::vector<Vec2> points = spot.area.InsidePoints(9);
-        const Vec2 centre = spot.area.Centre();
+    /// Where a spot is now: one riding on a carried piece has moved with it.
+    [[nodiscard]] Area SpotArea(const Spot& spot) const {
+        if (spot.carrier < 0) return spot.area;
+        const Piece& carrier = level_.pieces[Index(spot.carrier)];
+        return spot.area.Moved(carrier.position, poses_[Index(spot.carrier)].position, 0.0f);
+    }
+
+    /// A point of `area` near its middle that no other piece covers.
+    [[nodiscard]] Vec2 DropPoint(const Area& area, int except, const State& s) const {
+        std::vector<Vec2> points = area.InsidePoints(9);
+        const Vec2 centre = area.Centre();
         if (points.empty()) return centre;
         auto score = [&](Vec2 v) { return Vec2::Distance(v, centre) + (Covered(v, except, s) ? 1000.0f : 0.0f); };
         return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
@@ -209,7 +217,7 @@ private:
                 touches_.Stroke(left, right, 12);
             }
         }
-        const Vec2 target = touches_.Pixel(DropPoint({"", false, {}, AreaNow(m.piece)}, m.piece, before));
+        const Vec2 target = touches_.Pixel(DropPoint(AreaNow(m.piece), m.piece, before));
         const Vec2 pulled = layout_.currentCard + Vec2(0.0f, 130.0f);
         touches_.Drag({layout_.currentCard, pulled, target}, 60);
     }
@@ -249,7 +257,7 @@ private:
         case Move::Kind::Turn: TurnBy(m.piece, before, 90.0f); break;
         case Move::Kind::Carry: {
             const Spot& spot = level_.spots[Index(m.target)];
-            Carry(m.piece, before, DropPoint(spot, m.piece, before));
+            Carry(m.piece, before, DropPoint(SpotArea(spot), m.piece, before));
             const int pos = after.pieces[Index(m.piece)].pos;
             pose.position = p.start;
             for (const DropEntry& e : p.entries) {
@@ -263,7 +271,7 @@ private:
         case Move::Kind::CarryBack: {
             Vec2 drop = p.start;
             for (const DropEntry& e : p.entries) {
-                if (level_.spots[Index(e.spot)].area.Contains(drop)) drop = drop + Vec2(0.0f, 1.5f);
+                if (SpotArea(level_.spots[Index(e.spot)]).Contains(drop)) drop = drop + Vec2(0.0f, 1.5f);
             }
             Carry(m.piece, before, drop);
             pose.position = p.start;
