@@ -106,6 +106,12 @@ public:
                              std::to_string(proof_.solution.size()) + " moves.\n";
         header += "# Frame 1 is the first frame of play; 60 frames a second. Positions are pixels of the\n"
                   "# 1080 x 1920 screen from its lower left.\n";
+        const bool givesCards = std::any_of(proof_.solution.begin(), proof_.solution.end(),
+                                            [](const Move& m) { return m.kind == Move::Kind::GiveCard; });
+        if (givesCards && !level_.cards.empty()) {
+            header += "# The collection holds the cards of the levels before this one, as after playing them in\n"
+                      "# order, and opens on its first card (the game was started at this level).\n";
+        }
         for (std::size_t i = 0; i < proof_.solution.size(); ++i) {
             const Move& m = proof_.solution[i];
             touches_.Comment(std::to_string(i + 1) + ". " + m.Words(level_));
