@@ -384,14 +384,16 @@ private:
     /// only takes its spots along (they are found wherever it is); anything else is not modelled.
     void CheckCarriers() {
         auto moves = [](const QuestObjectView& q) {
-            return q.questType == QuestObjectView::Type::ROTATION || q.questType == QuestObjectView::Type::DRAG_ON_LINE ||
-                   q.questListener.listeningChangesPosition || q.questListener.listeningChangesRotation;
+            return q.questType == QuestObjectView::Type::ROTATION ||
+                   q.questType == QuestObjectView::Type::DRAG_ON_LINE || q.questListener.listeningChangesPosition ||
+                   q.questListener.listeningChangesRotation;
         };
         for (std::size_t i = 0; i < spotViews_.size(); ++i) {
             const QuestObjectView* q = Carrier(spotViews_[i]->GetGameObject());
             if (!q) continue;
             if (moves(*q)) {
-                level_.unknown.push_back("the spot " + level_.spots[i].name + " rides on the moving piece " + q->Name());
+                level_.unknown.push_back("the spot " + level_.spots[i].name + " rides on the moving piece " +
+                                         q->Name());
             } else if (q->questType == QuestObjectView::Type::DRAG_N_DROP) {
                 level_.spots[i].carrier = pieceIndex_.at(q);
             }
