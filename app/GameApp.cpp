@@ -197,12 +197,13 @@ int RunGame(const CommandLine& options) {
         run.frames = *options.frames;
     } else if (headless && replay) {
         // A replay runs until what it started has come to rest: its last touch is done, the
-        // game is not between states, and no piece is still snapping or gliding.
+        // game is not between states or in a cleared level's reward pause, and no piece is still
+        // snapping or gliding.
         run.frames = static_cast<std::int64_t>(replay->LastFrame()) + kMaxSettleFrames;
         run.stopWhen = [&] {
             GameManagerView* manager = GameManagerView::Instance();
             const bool resting = replay->Finished() && !Tovanel::ILVO::PuzzleMotion::AnyRunning() && manager &&
-                                 manager->GameStateManager() &&
+                                 manager->GameStateManager() && !manager->RewardPauseRunning() &&
                                  manager->GameStateManager()->State().CurrentStateLoop == StateLoop::IN_STATE;
             quietFrames = resting ? quietFrames + 1 : 0;
             return quietFrames >= kQuietFramesToStop;

@@ -20,6 +20,8 @@ public:
     std::uint32_t inputLayerMask = 0;
     /// Pixels.
     Platform::Vec2 targetResolution;
+    /// Seconds the solved picture plays on before the level-cleared card rises (0: at once).
+    float rewardPauseSeconds = 0.0f;
 
     static void Describe(Platform::Fields<GameManagerModel>& f) {
         f.Field("swipeThreshold", &GameManagerModel::swipeThreshold)
@@ -27,7 +29,8 @@ public:
             .Field("inputHoverCheckMargin", &GameManagerModel::inputHoverCheckMargin)
             .Field("inputHoverDropTime", &GameManagerModel::inputHoverDropTime)
             .Field("inputLayerMask", &GameManagerModel::inputLayerMask)
-            .Field("targetResolution", &GameManagerModel::targetResolution);
+            .Field("targetResolution", &GameManagerModel::targetResolution)
+            .Field("rewardPauseSeconds", &GameManagerModel::rewardPauseSeconds);
     }
 };
 

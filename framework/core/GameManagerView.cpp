@@ -5,8 +5,11 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -329,6 +332,29 @@ void GameManagerView::LevelCleared() {
         showGameOver = true;
     }
     ResetLevelManager();
+    const float pause = Model.rewardPauseSeconds;
+    if (pause <= 0.0f) {
+        gameStateManager->StartStateChange(GameState::LEVEL_CLEARED);
+        return;
+    }
+    Platform::Log::Info("Picture lives: " + fmt::format("{}", pause) + " s");
+    rewardPause = StartRoutine(RewardPause(pause));
+}
+
+Platform::Routine GameManagerView::RewardPause(float seconds) {
+    float elapsed = 0.0f;
+    while (elapsed < seconds) {
+        co_await Platform::NextFrame{};
+        const GameState state = gameStateManager->CurrentGameState();
+        // Leaving the level during the pause (the pause panel's menu button) drops the card.
+        if (state != GameState::MAIN_PHASE && state != GameState::PAUSE) co_return;
+        if (state == GameState::PAUSE) continue;
+        const Platform::Input& input = GetEngine().Service<Platform::Input>();
+        const bool tapped = input.GetMouseButtonDown(Platform::MouseButton::Left) ||
+                            (input.TouchCount() > 0 && input.GetTouch(0).phase == Platform::TouchPhase::Began);
+        if (tapped) break;
+        elapsed += GetEngine().GetTime().DeltaSeconds();
+    }
     gameStateManager->StartStateChange(GameState::LEVEL_CLEARED);
 }
 

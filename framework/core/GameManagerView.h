@@ -103,8 +103,12 @@ public:
     void ExternalStartLevel(std::shared_ptr<ILevel> levelCon);
     /// In MAIN_PHASE only: tears the level down, continues, and requests GAME_OVER.
     void StartGameOver();
-    /// Records the cleared level (analytics, unlock, card pool) and requests LEVEL_CLEARED.
+    /// Records the cleared level (analytics, unlock, card pool) at once and requests
+    /// LEVEL_CLEARED, after the reward pause when the model sets one: the solved picture plays
+    /// on for that long, and a new touch or click ends the wait early.
     void LevelCleared();
+    /// True while a cleared level's picture plays on before the level-cleared card.
+    [[nodiscard]] bool RewardPauseRunning() const { return rewardPause.IsRunning(); }
     /// Makes levelToLoad the level content under the level parent (null: no content).
     void SetupLevel(Platform::GameObject* levelToLoad);
     /// Raises OnShowTutorial; false when nobody listens.
@@ -127,6 +131,7 @@ private:
     [[nodiscard]] bool IsLoadRunning() const { return loadStarting || levelLoadCoroutine.IsRunning(); }
     void TearDownLevel();
     void ResetLevelManager();
+    Platform::Routine RewardPause(float seconds);
     void StartCredits();
     [[nodiscard]] std::shared_ptr<ILevel> SearchLevelContainer(int levelIndex) const;
     void SetupUnlockedCards();
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<ILevelRegistry> levelManager;
     Platform::Handle<Platform::GameObject> levelObject;
     Platform::RoutineHandle levelLoadCoroutine;
+    Platform::RoutineHandle rewardPause;
     bool loadStarting = false; // the load routine's first step is running
     std::uint64_t loadSerial = 0;
     std::shared_ptr<GameService> localizationManager;

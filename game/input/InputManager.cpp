@@ -65,6 +65,8 @@ bool InputManager::IsPlayState() const {
     GameManagerView* manager = GameManagerView::Instance();
     if (!manager || !manager->GameStateManager()) return false;
     const GameState state = manager->GameStateManager()->CurrentGameState();
+    // While a cleared level's picture plays on, a touch only ends the wait.
+    if (manager->RewardPauseRunning()) return false;
     return state == GameState::MAIN_PHASE || state == GameState::CREDITS;
 }
 

@@ -105,7 +105,7 @@ public:
     }
 
     /// Feeds the replay frame by frame (its frame 1 is the first frame of play), then lets the
-    /// level settle; stops early once the level is cleared.
+    /// level settle; stops early once the level is cleared and its picture has played on.
     void Play(Platform::InputReplay& replay) {
         std::uint64_t frame = 0;
         world.Engine().SetPollEvents([&] {
@@ -113,7 +113,8 @@ public:
             replay.Feed(++frame, Input(), kScreenWidth, kScreenHeight);
         });
         const auto frames = static_cast<int>(replay.LastFrame()) + kSettleFrames;
-        for (int i = 0; i < frames && !(replay.Finished() && clearedEvents > 0); ++i) world.Step(1);
+        auto done = [&] { return replay.Finished() && clearedEvents > 0 && !Manager().RewardPauseRunning(); };
+        for (int i = 0; i < frames && !done(); ++i) world.Step(1);
         world.Engine().SetPollEvents(nullptr);
         world.Step(2);
         // ILVO_E2E_LOG=1 prints the game log of each run: a help when writing a replay.

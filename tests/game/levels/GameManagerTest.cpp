@@ -1,9 +1,12 @@
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/LevelContainer.h"
+#include "game/progress/SaveLoadManager.h"
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
 #include "framework/core/TimeMaster.h"
+
+#include "platform/input/Input.h"
 
 #include "support/HeadlessWorld.h"
 
@@ -175,6 +178,56 @@ TEST_F(GameManagerTest, ClearingALevelRecordsItUnlocksTheNextAndContinuesThere) 
     // Clearing LevelOne again does not add its follow-up card twice.
     PlayAndClear(1);
     EXPECT_EQ(Names(Manager()->UnlockedCardsPool()), (std::vector<std::string>{"LevelOne", "LevelTwo"}));
+}
+
+// With a reward pause the cleared level is recorded and saved at once, but the level-cleared
+// card waits while the solved picture plays on; a new touch ends the wait, and leaving the level
+// during it drops the card.
+TEST_F(GameManagerTest, AClearedPicturePlaysOnBeforeItsCardUnlessTappedOrLeft) {
+    enum class During { Nothing, Tap, LeaveForMenu };
+    for (const During during : {During::Nothing, During::Tap, During::LeaveForMenu}) {
+        SCOPED_TRACE(static_cast<int>(during));
+        world.Restart();
+        Boot();
+        Manager()->Model.rewardPauseSeconds = 3.0f;
+        Manager()->ExternalStartLevel(1);
+        RunUntilIn(GameState::STORY_SCREEN);
+        Machine().StartStateChange(GameState::MAIN_PHASE);
+        RunUntilIn(GameState::MAIN_PHASE);
+        Manager()->LevelCleared();
+        EXPECT_TRUE(Logged("Picture lives: 3 s"));
+        EXPECT_EQ(Current(), "LevelTwo") << "the clear is recorded at once";
+        Tovanel::ILVO::SaveLoadManager saved;
+        saved.LoadFile();
+        EXPECT_TRUE(saved.Data().levelUnlocks.Contains(2)) << "the unlock is saved before the pause";
+
+        world.Step(60);
+        EXPECT_EQ(State(), GameState::MAIN_PHASE);
+        EXPECT_TRUE(Manager()->RewardPauseRunning());
+        Platform::Input& input = world.Engine().Service<Platform::Input>();
+        if (during == During::Tap) {
+            world.Engine().SetPollEvents([&] {
+                input.BeginFrame();
+                input.OnTouch(Platform::TouchAction::Down, 0, Platform::Vec2(500.0f, 500.0f));
+            });
+            world.Step(1);
+            world.Engine().SetPollEvents(nullptr);
+            RunUntilIn(GameState::LEVEL_CLEARED);
+            EXPECT_FALSE(Manager()->RewardPauseRunning());
+            continue;
+        }
+        if (during == During::LeaveForMenu) {
+            Machine().StartStateChange(GameState::START_MENU);
+            world.Step(300);
+            EXPECT_NE(State(), GameState::LEVEL_CLEARED);
+            EXPECT_FALSE(Manager()->RewardPauseRunning());
+            continue;
+        }
+        world.Step(110); // 2.83 s in all
+        EXPECT_EQ(State(), GameState::MAIN_PHASE);
+        world.Step(12);
+        RunUntilIn(GameState::LEVEL_CLEARED);
+    }
 }
 
 TEST_F(GameManagerTest, AfterTheLastLevelTheNextButtonGoesToGameWonAndReloadsTheLevelUnderIt) {
