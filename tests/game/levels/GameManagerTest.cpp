@@ -7,7 +7,6 @@
 #include "framework/core/TimeMaster.h"
 
 #include "platform/input/Input.h"
-
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
