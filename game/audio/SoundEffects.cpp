@@ -17,6 +17,7 @@ void SoundEffects::Describe(Platform::Fields<SoundEffects>& f) {
         .Field("goalReached", &SoundEffects::goalReached)
         .Field("cardPulled", &SoundEffects::cardPulled)
         .Field("levelCleared", &SoundEffects::levelCleared)
+        .Field("resisted", &SoundEffects::resisted)
         .Field("output", &SoundEffects::output)
         .Field("volume", &SoundEffects::volume);
 }
@@ -24,6 +25,7 @@ void SoundEffects::Describe(Platform::Fields<SoundEffects>& f) {
 void SoundEffects::OnEnable() {
     QuestObjectView::OnStateChanged.Add<&SoundEffects::OnStateChanged>(this);
     LevelManager::OnLevelCleared.Add<&SoundEffects::OnLevelCleared>(this);
+    QuestObjectView::OnResisted.Add<&SoundEffects::OnResisted>(this);
     lastHeld = HeldNow();
     RegisterUpdate();
 }
@@ -31,6 +33,7 @@ void SoundEffects::OnEnable() {
 void SoundEffects::OnDisable() {
     QuestObjectView::OnStateChanged.Forget(this);
     LevelManager::OnLevelCleared.Forget(this);
+    QuestObjectView::OnResisted.Forget(this);
     UnregisterUpdate();
 }
 
@@ -53,9 +56,12 @@ void SoundEffects::OnStateChanged(const void* /*sender*/, const QuestObjectView:
 
 void SoundEffects::OnLevelCleared() { Play(levelCleared); }
 
-void SoundEffects::Play(const std::shared_ptr<Platform::AudioClip>& clip) const {
+// A soft click: the resisting piece is not an event, only a sign.
+void SoundEffects::OnResisted(const void* /*sender*/) { Play(resisted, 0.4f); }
+
+void SoundEffects::Play(const std::shared_ptr<Platform::AudioClip>& clip, float gain) const {
     if (!clip) return;
-    Framework::AudioManager::RequestAudio(clip, &GetTransform(), false, volume, output);
+    Framework::AudioManager::RequestAudio(clip, &GetTransform(), false, volume * gain, output);
 }
 
 } // namespace Tovanel::ILVO

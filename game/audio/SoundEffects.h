@@ -34,13 +34,16 @@ public:
     std::shared_ptr<Platform::AudioClip> goalReached;
     std::shared_ptr<Platform::AudioClip> cardPulled;
     std::shared_ptr<Platform::AudioClip> levelCleared;
+    /// A piece that cannot move yet was touched; played softer than the others.
+    std::shared_ptr<Platform::AudioClip> resisted;
     std::shared_ptr<Platform::AudioMixerGroup> output;
     float volume = 1.0f;
 
 private:
-    void Play(const std::shared_ptr<Platform::AudioClip>& clip) const;
+    void Play(const std::shared_ptr<Platform::AudioClip>& clip, float gain = 1.0f) const;
     void OnStateChanged(const void* sender, const QuestObjectView::StateChangedArgs& e);
     void OnLevelCleared();
+    void OnResisted(const void* sender);
     [[nodiscard]] static IQuestObject* HeldNow();
 
     const IQuestObject* lastHeld = nullptr;

@@ -154,7 +154,11 @@ void InputManager::RegisterQuestObject(Platform::Transform* hitObj, Vec2 pos) {
     if (hitObject.Layer() == kIgnoredObjectLayer || !found) return;
     Platform::Log::Info(std::string("is Interactive: '") + BoolText(found->IsInteractive()) + "' is Active: '" +
                         BoolText(found->IsAwake()) + "'");
-    if (!found->IsInteractive() || !found->IsAwake()) return;
+    if (!found->IsInteractive()) return;
+    if (!found->IsAwake()) {
+        found->Resist();
+        return;
+    }
     QuestHandle candidate = MakeQuestHandle(found);
     if (IQuestObject* held = questObject.Get()) {
         held->Release(pos);

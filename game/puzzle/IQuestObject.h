@@ -27,6 +27,9 @@ public:
     /// The hold ended without a release (a game-state change): undo what holding changed, such
     /// as the held-piece layer and sorting, without a goal check. Nothing by default.
     virtual void DropHold() {}
+    /// The finger went down on the object while it cannot move (asleep or locked): it shows
+    /// that it is held back. Nothing by default.
+    virtual void Resist() {}
 
     [[nodiscard]] virtual bool IsWinCondition() const = 0;
     [[nodiscard]] virtual int CurrentGoalLayer() const = 0;

@@ -1,6 +1,8 @@
 #include "game/puzzle/QuestObjectView.h"
 
 #include "game/puzzle/LevelManager.h"
+#include "game/puzzle/PieceShake.h"
+#include "game/puzzle/PuzzleMotion.h"
 #include "game/puzzle/PuzzleTerms.h"
 
 #include "platform/content/Registration.h"
@@ -16,6 +18,7 @@ Framework::Event<const void*, const QuestObjectView::StateChangedArgs&> QuestObj
 Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObjectView::OnQuestObjectRotated;
 Framework::Event<const void*, const QuestObjectView::LayerChangeArgs&> QuestObjectView::OnQuestLineDragged;
 Framework::Event<const void*, const QuestObjectView::AwakeArgs&> QuestObjectView::OnActiveInactive;
+Framework::Event<const void*> QuestObjectView::OnResisted;
 
 void QuestObjectView::Describe(Platform::Fields<QuestObjectView>& f) {
     f.Field("lockOnGoal", &QuestObjectView::lockOnGoal)
@@ -141,6 +144,14 @@ void QuestObjectView::DropHold() {
     case Type::CARD_DROP:
     case Type::BUTTON: break;
     }
+}
+
+void QuestObjectView::Resist() {
+    if (shake.IsRunning()) return;
+    Platform::Log::Info("Piece resists: " + LogName());
+    if (OnResisted.HasHandlers()) OnResisted.Raise(this);
+    shake = StartRoutine(PieceShake::Run(GetTransform()));
+    PuzzleMotion::Track(shake);
 }
 
 void QuestObjectView::PublishRotation(float change) {

@@ -16,6 +16,7 @@
 #include "framework/core/MonoListener.h"
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Transform.h"
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
     static Framework::Event<const void*, const LayerChangeArgs&> OnQuestLineDragged;
     /// The piece's IsAwake changed through a lock.
     static Framework::Event<const void*, const AwakeArgs&> OnActiveInactive;
+    /// A touch found the piece unable to move (the sender is the piece).
+    static Framework::Event<const void*> OnResisted;
 
     // IQuestObject
     void Activate(Platform::Vec2 newPos) override;
@@ -52,6 +55,9 @@ public:
     void Release(Platform::Vec2 currentPos) override;
     void AwakeObject(bool doesAwake) override { isAwake = doesAwake; }
     void DropHold() override;
+    /// Logs "Piece resists: <name>", raises OnResisted and trembles in place for a moment; a
+    /// touch during a tremble changes nothing.
+    void Resist() override;
     [[nodiscard]] bool IsWinCondition() const override { return _isWinCondition; }
     [[nodiscard]] int CurrentGoalLayer() const override { return currentGoalLayer; }
     [[nodiscard]] Platform::Vec3 WinPosition() const override;
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<QuestDragNDrop> questDragger;
     std::unique_ptr<QuestMeeting> questMeeting;
     bool tornDown = false;
+    Platform::RoutineHandle shake;
 };
 
 } // namespace Tovanel::ILVO

@@ -185,3 +185,54 @@ TEST(QuestGoals, LockOnGoalPutsThePieceToSleepAndAnnouncesIt) {
 
 } // namespace
 } // namespace PuzzleTest
+
+namespace PuzzleTest {
+namespace {
+
+// A touch on a piece that cannot move yet (asleep, or locked by its goal) is answered: the
+// piece trembles and ends exactly where it stood, is not picked up, and says so once per
+// tremble; an awake piece is picked up as before.
+TEST(QuestGoals, ATouchedSleepingOrLockedPieceResistsInPlace) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "asleep");
+        PuzzleWorld w;
+        w.StartLevel();
+        int resisted = 0;
+        QuestObjectView::OnResisted.Add(&w, [&](const void*) { ++resisted; });
+        QuestObjectView& lever = w.Piece("lever", QType::DRAG_N_DROP, {1, 2, 0});
+        if (locked) {
+            lever.LockObject(true);
+        } else {
+            lever.AwakeObject(false);
+        }
+        const Vec3 start = lever.GetTransform().Position();
+
+        w.Down({1, 2});
+        float farthest = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            w.MoveTo({1.0f + 0.1f * static_cast<float>(i), 2.0f});
+            farthest = std::max(farthest, (lever.GetTransform().Position() - start).Length());
+        }
+        w.Up({1.8f, 2.0f});
+        w.Down({1, 2}); // a second touch while it still trembles
+        w.Up({1, 2});
+        w.Rest(30);
+        QuestObjectView::OnResisted.Forget(&w);
+
+        EXPECT_TRUE(w.Log().Contains("Piece resists: lever"));
+        EXPECT_EQ(resisted, 1);
+        EXPECT_EQ(w.Inputs()->HeldObject(), nullptr);
+        EXPECT_GT(farthest, 0.01f) << "the piece showed no sign";
+        EXPECT_LT(farthest, 0.1f) << "the piece moved with the finger";
+        EXPECT_LT((lever.GetTransform().Position() - start).Length(), 1e-5f) << "it did not return to its place";
+    }
+    PuzzleWorld w;
+    w.StartLevel();
+    QuestObjectView& awake = w.Piece("awake", QType::DRAG_N_DROP, {1, 2, 0});
+    w.Down({1, 2});
+    EXPECT_EQ(w.Inputs()->HeldObject(), &awake);
+    EXPECT_FALSE(w.Log().Contains("Piece resists"));
+}
+
+} // namespace
+} // namespace PuzzleTest
