@@ -1,6 +1,7 @@
 #include "game/screens/CardTurningUI.h"
 
 #include "game/levels/LevelContainer.h"
+#include "game/screens/LevelScreen.h"
 
 #include "framework/core/GameManagerView.h"
 #include "framework/localization/LocalizationManager.h"
@@ -141,6 +142,12 @@ void CardTurningUI::ButtonMenu() {
 void CardTurningUI::ButtonMainMenu() { SetState(GameState::START_MENU); }
 
 bool CardTurningUI::ButtonBack() {
+    // An open card strip is the nearer step back: the in-level screen closes it first.
+    if (!showReassure) {
+        for (const LevelScreen* screen : GetEngine().FindObjectsOfType<LevelScreen>()) {
+            if (screen->IsActiveAndEnabled() && screen->IsCollectionShown()) return false;
+        }
+    }
     ButtonMenu();
     return true;
 }

@@ -53,7 +53,8 @@ public:
     void SetArtistNames();
     void CheckAndStopCoroutine();
 
-    /// Escape closes open panels, else opens them (in a level) or leaves the credits.
+    /// Escape closes open panels, else opens them (in a level) or leaves the credits; with the
+    /// in-level card strip open it leaves Escape to the in-level screen.
     bool ButtonBack() override;
 
     [[nodiscard]] bool IsTurning() const { return turnCoroutine.IsRunning(); }

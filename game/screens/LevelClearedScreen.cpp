@@ -13,6 +13,7 @@ void LevelClearedScreen::Describe(Platform::Fields<LevelClearedScreen>& f) {
     f.Base<Framework::UIScreen>()
         .Field("levelNumberText", &LevelClearedScreen::levelNumberText)
         .Field("levelNameText", &LevelClearedScreen::levelNameText)
+        .Field("cardAddedNote", &LevelClearedScreen::cardAddedNote)
         .Method("ButtonNext", &LevelClearedScreen::ButtonNext)
         .Method("ButtonMainMenu", &LevelClearedScreen::ButtonMainMenu);
 }
@@ -29,6 +30,13 @@ void LevelClearedScreen::OnEnable() {
         if (text && bold) text->SetFont(bold);
     }
     if (Platform::Text* text = levelNumberText.Get()) text->SetText(number);
+    // The tutorial has no card of its own: nothing joins the collection when it is cleared.
+    if (Platform::GameObject* note = cardAddedNote.Get()) {
+        const auto* registry = Framework::PrefabManager::Instance();
+        const auto& catalogue = registry ? registry->allLevelsObject : nullptr;
+        const bool tutorial = last && catalogue && catalogue->Tutorial() == last;
+        note->SetActive(!tutorial);
+    }
     if (Platform::Text* text = levelNameText.Get()) {
         const std::string key = Framework::PrefabManager::LevelNameLoc() + number;
         text->SetText(localization ? localization->GetTranslation(key) : key);

@@ -1,5 +1,7 @@
 #include "game/screens/ShowTutorial.h"
 
+#include "game/screens/TutorialUI.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
@@ -20,7 +22,8 @@ void ShowTutorial::Describe(Platform::Fields<ShowTutorial>& f) {
     f.Field("tutorialLocs", &ShowTutorial::tutorialLocs)
         .Field("tutorialSprites", &ShowTutorial::tutorialSprites)
         .Field("waitTime", &ShowTutorial::waitTime)
-        .Field("showInState", &ShowTutorial::showInState);
+        .Field("showInState", &ShowTutorial::showInState)
+        .Field("opensItself", &ShowTutorial::opensItself);
 }
 
 void ShowTutorial::Awake() {
@@ -48,7 +51,9 @@ void ShowTutorial::OpenTutorial() {
         // A screen without pages would have nothing to show and no way to close.
         Platform::Log::Error("Tutorial trigger " + Name() + " has no pages: it needs a key and a picture for each");
     } else if (GameManagerView* manager = GameManagerView::Instance()) {
-        (void)manager->OpenTutorial(std::move(pages));
+        if (manager->OpenTutorial(std::move(pages)) && opensItself) {
+            if (TutorialUI* screen = GetEngine().FindObjectOfType<TutorialUI>()) (void)screen->OpenIfNew();
+        }
     }
     fired = true;
     UnregisterUpdate();

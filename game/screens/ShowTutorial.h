@@ -31,6 +31,9 @@ public:
     std::vector<std::shared_ptr<Platform::Sprite>> tutorialSprites;
     float waitTime = 1.0f;
     ShowInState showInState = ShowInState::ALL;
+    /// The first page opens by itself the first time this tutorial comes (a player who has
+    /// never seen it need not find the "?" first).
+    bool opensItself = false;
 
     static void Describe(Platform::Fields<ShowTutorial>& f);
 

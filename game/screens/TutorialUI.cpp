@@ -4,6 +4,8 @@
 
 #include "platform/content/Registration.h"
 #include "platform/services/Log.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace Tovanel::ILVO {
 
@@ -71,6 +73,22 @@ void TutorialUI::ActivateTutorial(const void*, const GameManagerView::TutorialEv
     Activate();
 }
 
+bool TutorialUI::OpenIfNew() {
+    if (currentAssets.empty() || !GetGameObject().IsActiveSelf()) return false;
+    Platform::PreferenceStore& prefs = Platform::Services().Preferences();
+    const std::string seenKey = kSeenPrefix + currentAssets.front().first;
+    if (prefs.GetInt(seenKey, 0) != 0) return false;
+    ButtonShowTutorial();
+    return true;
+}
+
+void TutorialUI::ClosePanel() {
+    currentPos = 0;
+    ShowAssets();
+    if (Platform::GameObject* panel = tutPanel.Get()) panel->SetActive(false);
+    if (Platform::GameObject* button = tutButton.Get()) button->SetActive(true);
+}
+
 bool TutorialUI::HasNextTut() const { return currentPos < static_cast<int>(currentAssets.size()) - 1; }
 
 void TutorialUI::ShowAssets() {
@@ -85,13 +103,14 @@ void TutorialUI::ShowAssets() {
 }
 
 void TutorialUI::ButtonShowTutorial() {
+    if (!currentAssets.empty()) Platform::Services().Preferences().SetInt(kSeenPrefix + currentAssets.front().first, 1);
     if (Platform::GameObject* button = tutButton.Get()) button->SetActive(false);
     if (Platform::GameObject* panel = tutPanel.Get()) panel->SetActive(true);
 }
 
 void TutorialUI::ButtonOK() {
     if (!HasNextTut()) {
-        Deactivate();
+        ClosePanel();
         return;
     }
     ++currentPos;
@@ -99,8 +118,9 @@ void TutorialUI::ButtonOK() {
 }
 
 bool TutorialUI::ButtonBack() {
-    // Back closes an open tutorial at once, whatever page it is on.
-    Deactivate();
+    const Platform::GameObject* panel = tutPanel.Get();
+    if (!panel || !panel->IsActiveSelf()) return false;
+    ClosePanel();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "game/puzzle/LevelManager.h"
 #include "game/puzzle/QuestObjectView.h"
 #include "game/screens/CardCollectionDragIn.h"
+#include "game/screens/CardTurningUI.h"
 #include "game/screens/LevelScreen.h"
 
 #include "framework/core/GameManagerView.h"
@@ -190,6 +191,38 @@ TEST(CardsReplay, TheWrongCardFliesBackIntoTheStripWhichOpensAgain) {
     EXPECT_EQ(game.Find<Tovanel::ILVO::CardCollectionDragIn>(), nullptr) << "back in the strip";
     EXPECT_TRUE(screen->IsCollectionShown()) << "the collection opened again";
     EXPECT_EQ(game.State(), GameState::MAIN_PHASE);
+}
+
+// Escape goes one step back: with the strip open it closes the strip, and only the next one asks
+// whether to leave the level.
+TEST(CardsReplay, EscapeClosesTheOpenStripBeforeAskingToLeave) {
+    Game game(6);
+    ASSERT_NO_FATAL_FAILURE(game.Start(7));
+    game.Play("level7_wrong_card.txt", 120);
+    auto* screen = game.Find<Tovanel::ILVO::LevelScreen>();
+    auto* card = game.Find<Tovanel::ILVO::CardTurningUI>();
+    ASSERT_TRUE(screen && card);
+    ASSERT_TRUE(screen->IsCollectionShown());
+    bool press = false;
+    game.world.Engine().SetPollEvents([&] {
+        game.Input().BeginFrame();
+        if (press) {
+            game.Input().OnKey(Platform::Key::Escape, true);
+            game.Input().OnKey(Platform::Key::Escape, false);
+        }
+        press = false;
+    });
+    auto escape = [&] {
+        press = true;
+        game.world.Step(2);
+    };
+    escape();
+    EXPECT_FALSE(screen->IsCollectionShown());
+    EXPECT_FALSE(card->ShowReassure()) << "the first Escape asked to leave";
+    escape();
+    EXPECT_TRUE(card->ShowReassure());
+    EXPECT_EQ(game.State(), GameState::MAIN_PHASE);
+    game.world.Engine().SetPollEvents(nullptr);
 }
 
 TEST(CardsReplay, TheLetterIsNotClearedWithoutTheDrawbridgeCard) {

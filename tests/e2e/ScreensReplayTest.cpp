@@ -242,6 +242,8 @@ TEST(ScreensReplay, FirstStepsFromTheMenuThroughTheTutorialToTheLevelSelection) 
     EXPECT_TRUE(cleared.GetGameObject().IsActiveInHierarchy());
     EXPECT_EQ(cleared.levelNumberText->GetText(), "0");
     EXPECT_EQ(cleared.levelNameText->GetText(), "The Window");
+    ASSERT_TRUE(cleared.cardAddedNote);
+    EXPECT_FALSE(cleared.cardAddedNote->IsActiveSelf()) << "the tutorial adds no card of its own";
     j.Picture("level_cleared.png");
 
     j.Press("next");
@@ -265,6 +267,7 @@ TEST(ScreensReplay, FirstStepsFromTheMenuThroughTheTutorialToTheLevelSelection) 
     j.Picture("card_turned.png");
     ASSERT_NO_FATAL_FAILURE(j.Solve());
     ASSERT_TRUE(j.ReachSettled(GameState::LEVEL_CLEARED));
+    EXPECT_TRUE(cleared.cardAddedNote->IsActiveSelf()) << "level 1's card joins the collection";
 
     j.Press("cleared_to_menu");
     ASSERT_TRUE(j.ReachSettled(GameState::START_MENU));

@@ -70,22 +70,18 @@ void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 class TutorialPages : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(TutorialPages, AnnounceThenPageThroughAndCloseOnTheLastPage) {
+TEST_P(TutorialPages, ANewTutorialOpensItselfWhenAskedPagesThroughAndClosesToTheQuestionMark) {
     CardsWorld w;
     TutorialScene s(w);
     EXPECT_FALSE(s.Shown());
     ASSERT_NO_FATAL_FAILURE(w.StartLevel(1));
     const PageCase& c = GetParam();
-    Trigger(w, c.keys, c.pictures, ShowInState::GAME);
+    Trigger(w, c.keys, c.pictures, ShowInState::GAME).opensItself = true;
     w.Step(20);
     ASSERT_TRUE(s.Shown());
-    EXPECT_TRUE(s.announce->IsActiveSelf());
-    EXPECT_FALSE(s.panel->IsActiveSelf());
-    ASSERT_EQ(s.ui->PageCount(), c.labels.size());
-
-    s.ui->ButtonShowTutorial();
     EXPECT_FALSE(s.announce->IsActiveSelf());
-    EXPECT_TRUE(s.panel->IsActiveSelf());
+    EXPECT_TRUE(s.panel->IsActiveSelf()) << "a tutorial never shown opens its first page by itself";
+    ASSERT_EQ(s.ui->PageCount(), c.labels.size());
     for (std::size_t page = 0; page < c.labels.size(); ++page) {
         EXPECT_EQ(s.label->GetText(), c.labels[page]) << "page " << page;
         EXPECT_EQ(s.text->GetText(), c.keys[page] == "PAGE_ONE" ? "First page" : "Second page");
@@ -93,7 +89,40 @@ TEST_P(TutorialPages, AnnounceThenPageThroughAndCloseOnTheLastPage) {
         ASSERT_TRUE(s.Shown());
         s.ui->ButtonOK();
     }
-    EXPECT_FALSE(s.Shown()) << "the last page's button closes the tutorial";
+    EXPECT_TRUE(s.Shown());
+    EXPECT_FALSE(s.panel->IsActiveSelf()) << "the last page's button closes the panel";
+    EXPECT_TRUE(s.announce->IsActiveSelf()) << "the '?' stays for reading it again";
+    s.ui->ButtonShowTutorial();
+    EXPECT_TRUE(s.panel->IsActiveSelf());
+    EXPECT_EQ(s.text->GetText(), "First page") << "it opens again on its first page";
+}
+
+// Escape closes the open panel on any page back to the "?", and with the panel closed leaves
+// Escape to the screens below; a tutorial opened before (also in an earlier run) no longer opens
+// by itself, and one whose trigger does not ask for it only announces.
+TEST(TutorialUI, EscapeClosesThePanelToTheQuestionMarkAndASeenTutorialOnlyAnnounces) {
+    CardsWorld w;
+    TutorialScene s(w);
+    ASSERT_NO_FATAL_FAILURE(w.StartLevel(1));
+    const std::vector<Tovanel::Framework::GameManagerView::TutorialPage> pages = {{"PAGE_ONE", nullptr},
+                                                                                  {"PAGE_TWO", nullptr}};
+    ASSERT_TRUE(w.Manager().OpenTutorial(pages));
+    EXPECT_FALSE(s.panel->IsActiveSelf()) << "announced only";
+    ASSERT_TRUE(s.ui->OpenIfNew());
+    ASSERT_TRUE(s.panel->IsActiveSelf());
+    s.ui->ButtonOK();
+    EXPECT_TRUE(s.ui->ButtonBack());
+    EXPECT_TRUE(s.Shown());
+    EXPECT_FALSE(s.panel->IsActiveSelf());
+    EXPECT_TRUE(s.announce->IsActiveSelf());
+    EXPECT_FALSE(s.ui->ButtonBack()) << "nothing of its own is open";
+    EXPECT_TRUE(s.announce->IsActiveSelf());
+
+    ASSERT_TRUE(w.Manager().OpenTutorial(pages));
+    EXPECT_FALSE(s.ui->OpenIfNew()) << "seen before: only the '?' announces it";
+    EXPECT_FALSE(s.panel->IsActiveSelf());
+    EXPECT_TRUE(s.announce->IsActiveSelf());
+    EXPECT_EQ(w.world.Services().Preferences().GetInt(std::string(TutorialUI::kSeenPrefix) + "PAGE_ONE"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,9 +172,9 @@ TEST(ShowTutorial, WaitsForItsStateAndFiresOnce) {
     ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
     EXPECT_TRUE(inGame.HasFired()) << "fired at the first tick of play";
     s.ui->ButtonOK();
-    ASSERT_FALSE(s.Shown());
+    ASSERT_FALSE(s.panel->IsActiveSelf());
     w.Step(60);
-    EXPECT_FALSE(s.Shown()) << "each trigger fires once";
+    EXPECT_FALSE(s.panel->IsActiveSelf()) << "each trigger fires once";
 }
 
 TEST(ShowTutorial, WithoutAScreenOrWithoutPagesNothingOpensAndTheTriggerStillStops) {
