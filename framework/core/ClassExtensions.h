@@ -5,6 +5,10 @@
 #include "platform/physics/RaycastHit2D.h"
 #include "platform/services/Log.h"
 
+namespace Platform {
+class Transform;
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -37,6 +41,11 @@ public:
     /// an empty record when nothing is hit. Every pick of the game goes through this.
     [[nodiscard]] static Platform::RaycastHit2D Raycast2DWithOrder(Platform::Vec2 origin, Platform::Vec2 direction,
                                                                    float distance, int layerMask);
+    /// The same, leaving out every hit on leaveOut and on the objects below it (a carried piece
+    /// with colliders on its children must not catch its own drop).
+    [[nodiscard]] static Platform::RaycastHit2D Raycast2DWithOrder(Platform::Vec2 origin, Platform::Vec2 direction,
+                                                                   float distance, int layerMask,
+                                                                   const Platform::Transform* leaveOut);
 
     /// Picks the hit drawn on top among ray-cast hits (nearest first): the smallest sorting-layer
     /// identifier wins, within one layer the greatest order, on a full tie the nearer hit. The

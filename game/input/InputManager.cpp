@@ -87,7 +87,7 @@ void InputManager::TouchInput() {
         break;
     }
     case Platform::TouchPhase::Moved: InputUpdate(touch.position); break;
-    case Platform::TouchPhase::Stationary: (void)HoverCheck(Vec2::Zero(), touch.position); break;
+    case Platform::TouchPhase::Stationary: FingerRests(touch.position); break;
     case Platform::TouchPhase::Ended:
     case Platform::TouchPhase::Canceled: InputEnd(touch.position); break;
     }
@@ -169,6 +169,11 @@ void InputManager::RegisterQuestObject(Platform::Transform* hitObj, Vec2 pos) {
         candidate->Activate(pos);
         lockPickup = true;
     }
+}
+
+void InputManager::FingerRests(Vec2 currentPos) {
+    if (HoverCheck(Vec2::Zero(), currentPos)) return;
+    if (IQuestObject* held = questObject.Get()) held->FingerRests(ScreenToWorld(currentPos));
 }
 
 void InputManager::InputUpdate(Vec2 currentPos) {

@@ -68,6 +68,9 @@ private:
     void MouseInput();
     void InputStart(Platform::Vec2 currentPos);
     void InputUpdate(Platform::Vec2 currentPos);
+    /// A stationary frame of the touch: the hover timer runs, and a held object that is not
+    /// dropped hears that the finger rests.
+    void FingerRests(Platform::Vec2 currentPos);
     void InputEnd(Platform::Vec2 currentPos);
     bool HoverCheck(Platform::Vec2 delta, Platform::Vec2 currentScreenPos);
     bool CheckPickup(Platform::Vec2 pos);

@@ -20,6 +20,9 @@ public:
     virtual void Activate(Platform::Vec2 newPos) = 0;
     /// The finger moved by delta (world units since the previous call) to newPos.
     virtual void Move(Platform::Vec2 delta, Platform::Vec2 newPos) = 0;
+    /// The finger rests on the held object at newPos this frame (no movement, no drop yet).
+    /// Nothing by default.
+    virtual void FingerRests(Platform::Vec2 /*newPos*/) {}
     /// The finger was lifted, or the hold ended, at currentPos.
     virtual void Release(Platform::Vec2 currentPos) = 0;
     /// Wakes the object or puts it to sleep; raises no event.

@@ -37,18 +37,27 @@ std::pair<bool, int> QuestDragNDrop::CheckForGoal(Vec2 currentPos, bool resetLay
     const bool inside =
         input ? input->IsInBoundaries(currentPos, false) : InputManager::IsInPlayColumn(currentPos, false);
     if (inside) {
+        // The carried piece and everything below it are left out: a child's collider must not
+        // catch the drop of its own piece.
         Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(
-            currentPos, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, kAllButHeldMask);
+            currentPos, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, kAllButHeldMask, myObject);
         if (hit) {
             Platform::Transform* hitTransform = hit.GetTransform();
             Platform::Log::Info("Trying to drop on: " + TransformText(hitTransform));
+            // A drop on a piece that sits on one of this piece's spots is a drop on that spot.
+            const Platform::Transform* target = SpotUnder(hitTransform);
+            // The piece may go back on the spot it was lifted from: it still counts as that
+            // spot's child until this drop, which must not refuse it for itself.
+            GoalObjectView* liftedFrom = currentGoalObject.Get();
+            bool placed = false;
             for (const DragNDropGoalContainer& entry : endPositions) {
-                if (!entry.goalObject || entry.goalObject.Get() != hitTransform) continue;
+                if (!entry.goalObject || entry.goalObject.Get() != target) continue;
                 auto* goal = entry.goalObject->GetGameObject().GetComponent<GoalObjectView>();
                 if (!goal) {
                     Platform::Log::Error("Couldn't find GoalObjectView on: " + TransformText(entry.goalObject.Get()));
-                } else if (goal->CanRegisterChild()) {
+                } else if (goal->CanRegisterChild() || (!placed && goal == liftedFrom)) {
                     SetToGoal(*goal, entry.goalPosition);
+                    placed = true;
                     if (entry.isWinPosition) result = {true, entry.goalLayer};
                 } else {
                     Platform::Log::Error("Couldn't register child on goal object: " + goal->Name());
@@ -66,6 +75,15 @@ std::pair<bool, int> QuestDragNDrop::CheckForGoal(Vec2 currentPos, bool resetLay
     }
     RestoreLayer();
     return result;
+}
+
+const Platform::Transform* QuestDragNDrop::SpotUnder(const Platform::Transform* hit) const {
+    for (const Platform::Transform* t = hit; t; t = t->Parent()) {
+        for (const DragNDropGoalContainer& entry : endPositions) {
+            if (entry.goalObject && entry.goalObject.Get() == t) return t;
+        }
+    }
+    return hit;
 }
 
 void QuestDragNDrop::SetToGoal(GoalObjectView& newParent, Vec3 endPosition) {

@@ -38,6 +38,8 @@ public:
     Platform::Quat startLocalRot;
 
 private:
+    /// The goal spot of an entry that hit is, or lies below (a piece sitting on it); else hit.
+    [[nodiscard]] const Platform::Transform* SpotUnder(const Platform::Transform* hit) const;
     void SetToGoal(GoalObjectView& newParent, Platform::Vec3 endPosition);
     void SetBackToStart();
     void CheckPreviousGoal();

@@ -133,6 +133,11 @@ void QuestObjectView::Move(Vec2 delta, Vec2 newPos) {
     }
 }
 
+void QuestObjectView::FingerRests(Vec2 newPos) {
+    // A turning piece goes on catching up with the finger while the finger stands still.
+    if (questType == Type::ROTATION) Move(Vec2::Zero(), newPos);
+}
+
 void QuestObjectView::DropHold() {
     switch (questType) {
     case Type::ROTATION: questRotator.DropHold(); break;
@@ -165,7 +170,12 @@ void QuestObjectView::PublishLinePosition() {
 }
 
 void QuestObjectView::Release(Vec2 currentPos) {
-    if (!isAwake) return;
+    if (!isAwake) {
+        // Put to sleep while held (a lock of its event layer): no goal check, but the piece must
+        // leave the held-piece layer, or no pickup could ever find it again once it wakes.
+        DropHold();
+        return;
+    }
     if (questType == Type::ROTATION) {
         // The piece ends where the finger ended, whatever the smoothing had still to catch up.
         auto [rotation, change] = questRotator.SettleOnFinger();
@@ -191,7 +201,10 @@ std::pair<bool, int> QuestObjectView::CheckForGoal(Vec2 currentPos, int cardNumb
             result = questLineDragger.CheckForGoal(questLineDragger.lineSnappingDistance, _isWinCondition,
                                                    questLineDragger.lineSnappingSpeed);
             break;
-        case Type::MEETING: break;
+        case Type::MEETING:
+            // A touch does not undo a meeting that has happened.
+            if (questMeeting && questMeeting->ReachedGoal()) result = {true, currentGoalLayer};
+            break;
         case Type::CARD_DROP: result = questCardDrop.CheckForGoal(cardNumber); break;
         case Type::BUTTON: result = questButton.CheckForGoal(); break;
         }

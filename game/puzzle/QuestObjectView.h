@@ -54,6 +54,7 @@ public:
     void Move(Platform::Vec2 delta, Platform::Vec2 newPos) override;
     void Release(Platform::Vec2 currentPos) override;
     void AwakeObject(bool doesAwake) override { isAwake = doesAwake; }
+    void FingerRests(Platform::Vec2 newPos) override;
     void DropHold() override;
     /// Logs "Piece resists: <name>", raises OnResisted and trembles in place for a moment; a
     /// touch during a tremble changes nothing.

@@ -13,17 +13,21 @@
 #include "game/dressing/SpriteFader.h"
 #include "game/puzzle/GoalObjectView.h"
 #include "game/puzzle/IQuestObject.h"
+#include "game/puzzle/QuestObjectView.h"
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/BundledLevelScenes.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -127,6 +131,47 @@ TEST(LevelDressing, LevelsFitEveryScreenWithBarsWhereThePictureEnds) {
                 EXPECT_EQ(shot->PixelAt(window.width / 2, window.height - 1), Platform::Rgba::Black())
                     << "letterbox bar";
             }
+        }
+    }
+}
+
+// The mean colour of a sprite's visible pixels.
+Platform::Rgba MeanColour(const Platform::SpriteRenderer& renderer) {
+    const auto& image = renderer.GetSprite()->GetImage();
+    double r = 0, g = 0, b = 0, weight = 0;
+    for (int y = 0; y < image->Height(); ++y) {
+        for (int x = 0; x < image->Width(); ++x) {
+            const Platform::Rgba c = image->PixelAt(x, y);
+            r += c.r * c.a;
+            g += c.g * c.a;
+            b += c.b * c.a;
+            weight += c.a;
+        }
+    }
+    return {static_cast<float>(r / weight), static_cast<float>(g / weight), static_cast<float>(b / weight), 1.0f};
+}
+
+// A piece that a spot refuses, among pieces the same spot takes, must not pass for one of them.
+TEST(LevelDressing, TheCubeTheCupRefusesLooksUnlikeTheCubesItTakes) {
+    IlvoTest::HeadlessWorld w;
+    ASSERT_TRUE(w.LoadSceneNow("Level1"));
+    std::vector<Platform::Rgba> taken, refused;
+    for (QuestObjectView* piece : w.Engine().FindObjectsOfType<QuestObjectView>(true)) {
+        if (piece->questType != QuestObjectView::Type::DRAG_N_DROP) continue;
+        const bool wins = std::any_of(piece->endPositions.begin(), piece->endPositions.end(),
+                                      [](const auto& e) { return e.isWinPosition; });
+        auto* renderer = piece->GetGameObject().GetComponent<Platform::SpriteRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        (wins ? taken : refused).push_back(MeanColour(*renderer));
+    }
+    ASSERT_FALSE(taken.empty());
+    ASSERT_FALSE(refused.empty());
+    for (const Platform::Rgba& guest : refused) {
+        for (const Platform::Rgba& cube : taken) {
+            const float distance =
+                std::sqrt((guest.r - cube.r) * (guest.r - cube.r) + (guest.g - cube.g) * (guest.g - cube.g) +
+                          (guest.b - cube.b) * (guest.b - cube.b));
+            EXPECT_GT(distance, 0.2f) << "the refused cube's colour is too close to a cube the cup takes";
         }
     }
 }

@@ -1,6 +1,9 @@
 #include "../puzzle/PuzzleWorld.h"
+#include "platform/engine/MathF.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace PuzzleTest {
 namespace {
@@ -241,6 +244,31 @@ TEST(InputManager, PieceThatFallsAsleepWhileHeldIsLetGoAtTheLastFingerPosition) 
     EXPECT_FALSE(b.piece->IsAwake());
     // The release ran while the piece was already asleep: nothing was checked or reported.
     EXPECT_FALSE(w.Log().Contains("Trying to drop"));
+    // But it left the held-piece layer, so once woken it can be picked up again.
+    EXPECT_EQ(b.piece->GetGameObject().Layer(), 0);
+    EXPECT_EQ(b.piece->Dragger()->spriteRenderer->SortingLayerId(), b.piece->Dragger()->initialSortingLayer);
+    w.Up({-1, -3});
+    b.piece->AwakeObject(true);
+    w.Down({-1, -3});
+    EXPECT_EQ(w.Inputs()->HeldObject(), b.piece);
+}
+
+TEST(InputManager, ATurningPieceCatchesUpWithAFingerThatStopsAfterAFastTurn) {
+    PuzzleWorld w;
+    w.StartLevel();
+    QuestObjectView& hand = w.Piece("hand", QType::ROTATION, {0, 0, 0}, {}, {5, 5});
+    auto at = [](float deg) {
+        return Vec2(std::cos(deg * Platform::MathF::kDegToRad), std::sin(deg * Platform::MathF::kDegToRad)) * 2.0f;
+    };
+    w.Down(at(0));
+    for (float deg = 15; deg <= 130; deg += 15) w.MoveTo(at(deg)); // 15 degrees a frame, ends at 120
+    w.MoveTo(at(130));
+    w.Rest(3); // the finger stays on the piece, still held
+    ASSERT_EQ(w.Inputs()->HeldObject(), &hand);
+    float z = hand.GetTransform().EulerAngles().z;
+    EXPECT_NEAR(z, 130.0f, 0.5f) << "the piece stands under the resting finger, not short of it";
+    w.Up(at(130));
+    EXPECT_NEAR(hand.GetTransform().EulerAngles().z, 130.0f, 0.05f);
 }
 
 // A card dragged in from the collection (stand-in): records what the input manager calls.

@@ -60,9 +60,21 @@ TEST_F(DragNDrop, DropOnAFreeSpotPlacesThePieceThereAndAFullSpotSendsItBack) {
     ASSERT_EQ(spot.GoalChildren().size(), 1u);
     EXPECT_TRUE(w.Log().Contains("Trying to drop on: nest", Platform::LogType::Info));
 
-    // Lifted off, the egg still occupies the single spot: dropping it back there is refused.
+    // Lifted off, the egg still occupies the single spot, but putting it back is a correct move.
     DropAt(egg, {2, 3});
+    EXPECT_FALSE(w.Log().Contains("Couldn't register child on goal object"));
+    EXPECT_TRUE(egg.HasWon());
+    EXPECT_EQ(egg.GetTransform().Parent(), &spot.GetTransform());
+    EXPECT_EQ(spot.GoalChildren().size(), 1u);
+
+    // Another piece still finds the single spot taken.
+    QuestObjectView& stone = Piece("stone", {-3, -3, 0}, {Goal(spot, {2, 4.5f, 0}, true, 5)});
+    DropAt(stone, {2, 3.4f});
     EXPECT_TRUE(w.Log().Contains("Couldn't register child on goal object: nest", Platform::LogType::Error));
+    EXPECT_FALSE(stone.HasWon());
+
+    // Dropped on empty ground, the egg goes home and frees the spot.
+    DropAt(egg, {-4, 0});
     EXPECT_FALSE(egg.HasWon());
     EXPECT_EQ(egg.CurrentGoalLayer(), 4); // a failed check keeps the last layer
     EXPECT_EQ(egg.GetTransform().Parent(), &table->GetTransform());
@@ -80,7 +92,7 @@ TEST_F(DragNDrop, APieceWithoutAStartParentLeavesTheSpotWhenItIsSentBack) {
     Platform::Transform* home = egg.GetTransform().Parent();
     DropAt(egg, {2, 3});
     ASSERT_EQ(egg.GetTransform().Parent(), &spot.GetTransform());
-    DropAt(egg, {2, 3}); // the spot is still taken by the egg itself: back to the start
+    DropAt(egg, {-4, 0}); // on nothing: back to the start
     EXPECT_EQ(egg.GetTransform().Parent(), home);
     EXPECT_NEAR(egg.GetTransform().Position().x, -2.0f, 1e-5f);
     w.Engine().DestroyImmediate(spot.GetGameObject());
@@ -138,6 +150,37 @@ TEST_F(DragNDrop, CoveredSpotsAndDropsOutsideThePlayColumnSendThePieceBack) {
 
     DropAt(cup, {-1, 1});
     EXPECT_TRUE(cup.HasWon());
+}
+
+TEST_F(DragNDrop, ADropOnAPieceSittingOnASpotCountsOnThatSpot) {
+    GoalObjectView& cup = w.Spot("cup", {0, 2, 0}, true, {3, 1});
+    // Placed pieces go back to their own sorting layer, above the spot's.
+    QuestObjectView& first = Piece("first", {-3, -4, 0}, {Goal(cup, {0, 2, 0})}, true);
+    QuestObjectView& second = Piece("second", {-1, -4, 0}, {Goal(cup, {0.5f, 2, 0})}, true);
+    QuestObjectView& guest = Piece("guest", {1, -4, 0}, {Goal(cup, {-0.5f, 2, 0}, false)}, true);
+    DropAt(first, {0, 2});
+    ASSERT_TRUE(first.HasWon());
+    // The first piece now covers the spot's middle; a drop right on it finds the spot under it.
+    DropAt(second, {0, 2});
+    EXPECT_TRUE(w.Log().Contains("Trying to drop on: first"));
+    EXPECT_TRUE(second.HasWon());
+    EXPECT_EQ(second.GetTransform().Parent(), &cup.GetTransform());
+    DropAt(guest, {0.5f, 2}); // on the second piece: the cup refuses this one as before
+    EXPECT_FALSE(guest.HasWon());
+    EXPECT_NEAR(guest.GetTransform().Position().x, 1.0f, 1e-5f);
+    EXPECT_EQ(cup.GoalChildren().size(), 2u);
+}
+
+TEST_F(DragNDrop, TheCarriedPiecesOwnChildrenNeverCatchItsDrop) {
+    GoalObjectView& tray = w.Spot("tray", {2, 2, 0});
+    QuestObjectView& envelope = Piece("envelope", {-2, -3, 0}, {Goal(tray, {2, 2, 0})});
+    // A flap under the envelope with a collider of its own, drawn above the spot.
+    Platform::GameObject& flap = w.Object("flap", {-2, -3, 0}, {1, 1}, 0, 5);
+    flap.GetTransform().SetParent(&envelope.GetTransform(), true);
+    flap.SetActive(true);
+    DropAt(envelope, {2, 2});
+    EXPECT_FALSE(w.Log().Contains("Trying to drop on: flap"));
+    EXPECT_TRUE(envelope.HasWon());
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(QuestGoals, MeetingHappensOnlyOverAPartnerOnLayerEightInMainPhase) {
     EXPECT_EQ(probe.reports.size(), 1u); // reported once only
 }
 
-TEST(QuestGoals, TouchedMeetingPieceReportsAFailedGoal) {
+TEST(QuestGoals, ATouchedMeetingPieceReportsWhetherItHasMet) {
     PuzzleWorld w;
     w.StartLevel();
     StateProbe probe;
@@ -74,6 +74,19 @@ TEST(QuestGoals, TouchedMeetingPieceReportsAFailedGoal) {
     ASSERT_EQ(probe.reports.size(), 1u);
     EXPECT_FALSE(probe.reports[0].reached);
     EXPECT_TRUE(probe.reports[0].winCondition);
+
+    // Once met, a touch does not take the meeting back.
+    GoalObjectView& nest = w.Spot("nest", {0, 3, 0});
+    QuestObjectView& duck = w.Piece("duck", QType::MEETING, {0, 3, 0}, [&](QuestObjectView& p) {
+        p.objectsToMeet = {PuzzleWorld::Ref(nest)};
+        p._isWinCondition = false;
+    });
+    w.Step(1);
+    ASSERT_TRUE(duck.HasWon());
+    duck.Activate({0, 3});
+    duck.Release({0, 3});
+    EXPECT_TRUE(duck.HasWon());
+    EXPECT_TRUE(probe.reports.back().reached);
 }
 
 TEST(QuestGoals, CardDropUsesTheWantedCardOnceAndCountsLaterCardsSilently) {
