@@ -69,6 +69,13 @@ void CardCollectionDragIn::Release(Platform::Vec2 currentPos) {
     if (!returnCoroutine.IsRunning()) returnCoroutine = StartRoutine(Return());
 }
 
+void CardCollectionDragIn::DropHold() {
+    // The game moved on while the card was held: it goes back into the collection at once
+    // rather than stay on the picture with no finger to move it.
+    if (returnCoroutine.IsRunning()) StopRoutine(returnCoroutine);
+    GetEngine().Destroy(GetGameObject());
+}
+
 Platform::Routine CardCollectionDragIn::Return() {
     Platform::Transform& t = GetTransform();
     while (!SamePosition(t.Position(), instaPos)) {

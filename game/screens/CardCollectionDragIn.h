@@ -36,6 +36,9 @@ public:
     void Activate(Platform::Vec2 newPos) override;
     void Move(Platform::Vec2 delta, Platform::Vec2 newPos) override;
     void Release(Platform::Vec2 currentPos) override;
+    /// The hold ended without a release (the game state changed): the card goes back into the
+    /// collection at once.
+    void DropHold() override;
     void AwakeObject(bool) override {}
     [[nodiscard]] bool IsWinCondition() const override { return false; }
     [[nodiscard]] int CurrentGoalLayer() const override { return 0; }

@@ -73,6 +73,8 @@ void LevelScreen::Describe(Platform::Fields<LevelScreen>& f) {
 // --- visibility ------------------------------------------------------------------------------
 
 void LevelScreen::StateActivator(GameState newState) {
+    // A card pressed in one state is no press in the next (a later level may have no strip).
+    cardDragDelegate.reset();
     if (newState == GameState::START_MENU) {
         if (GetGameObject().IsActiveSelf()) Deactivate();
         return;
@@ -105,6 +107,7 @@ void LevelScreen::OnEnable() {
 
 void LevelScreen::OnDisable() {
     Subscribe(false);
+    cardDragDelegate.reset();
     UIScreen::OnDisable();
 }
 
@@ -142,6 +145,8 @@ void LevelScreen::ShowCardCollection() {
 
 void LevelScreen::SetCollectionVisibility() {
     if (showCardCollection) DisplayCards();
+    // A closed strip shows no card to pull out: a press on it ends with it.
+    if (!showCardCollection) cardDragDelegate.reset();
     for (const auto& handle : activateForCardCollection) {
         if (Platform::GameObject* object = handle.Get()) object->SetActive(showCardCollection);
     }

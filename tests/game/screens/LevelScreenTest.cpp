@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -228,6 +229,47 @@ TEST(LevelScreen, APressedCardStaysPendingThroughBrowsingAndAnUpwardSwipePullsIt
     EXPECT_EQ(w.Inputs()->HeldObject(), card) << "held like a piece";
     EXPECT_FALSE(card->IsAwake());
     EXPECT_FALSE(card->IsHinting());
+}
+
+TEST(LevelScreen, APressedCardEndsWithTheStripOrTheScreenAndNoLaterSwipePullsItOut) {
+    struct Case {
+        const char* what;
+        std::function<void(CardsWorld&, ScreenScene&)> end;
+    };
+    const Case cases[] = {
+        {"the strip is closed with its button", [](CardsWorld&, ScreenScene& s) { s.screen->ButtonCardCollection(); }},
+        {"the strip is closed with Escape", [](CardsWorld&, ScreenScene& s) { (void)s.screen->ButtonBack(); }},
+        {"the screen goes off in the menu", [](CardsWorld& w, ScreenScene&) { w.EnterState(GameState::START_MENU); }},
+        {"the game goes on to another level",
+         [](CardsWorld& w, ScreenScene&) { ASSERT_NO_FATAL_FAILURE(w.StartLevel(3)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CardsWorld w;
+        ScreenScene s(w);
+        ASSERT_NO_FATAL_FAILURE(w.StartLevel(7));
+        s.screen->ShowCardCollection();
+        s.screen->ButtonCurrentCard();
+        ASSERT_TRUE(s.screen->PendingCard());
+        c.end(w, s);
+        EXPECT_FALSE(s.screen->PendingCard());
+        s.Swipe(SwipeState::SWIPING, Dir::UP);
+        EXPECT_EQ(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr) << "no card is pulled out";
+    }
+}
+
+TEST(CardCollectionDragIn, ACardHeldWhenTheGameStateChangesGoesBackIntoTheCollection) {
+    CardsWorld w;
+    ScreenScene s(w);
+    ASSERT_NO_FATAL_FAILURE(w.StartLevel(7));
+    s.screen->ActivateCard(w.Level(2), {0, -6});
+    w.Down({0, -6});
+    w.MoveTo({1, 0});
+    ASSERT_NE(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr);
+    w.EnterState(GameState::LEVEL_CLEARED);
+    w.Step(1);
+    EXPECT_EQ(w.Inputs()->HeldObject(), nullptr);
+    EXPECT_EQ(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr) << "no card is left on the picture";
 }
 
 // --- dropping a card --------------------------------------------------------------------------
