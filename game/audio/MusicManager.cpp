@@ -1,6 +1,7 @@
 #include "game/audio/MusicManager.h"
 
 #include "game/audio/MusicBundleAddress.h"
+#include "game/audio/StoredVolumes.h"
 
 #include "framework/audio/AudioManager.h"
 #include "framework/audio/ManagedAudio.h"
@@ -51,6 +52,9 @@ std::shared_ptr<Platform::AudioMixerGroup> RegistryGroup(bool vocals) {
 MusicManager::MusicManager(std::shared_ptr<Platform::AudioClip> baseClip, Platform::Transform& parent,
                            MusicBundleSource bundleSource)
     : audioParent(&parent), source(std::move(bundleSource)), cache(source.cacheFolder) {
+    // The player's stored levels hold from the first sound on, whichever screen comes first.
+    if (std::shared_ptr<Platform::AudioMixerGroup> group = RegistryGroup(false))
+        StoredVolumes::ApplyAll(group->Mixer());
     baseMusic = Platform::Handle<ManagedAudio>(
         &AudioManager::RequestAudio(std::move(baseClip), audioParent, true, 1.0f, RegistryGroup(false)));
     Framework::TimeMaster* master = Framework::TimeMaster::Instance();
@@ -150,9 +154,14 @@ std::shared_ptr<Platform::AudioClip> MusicManager::GetClipFromBundle(const Platf
 
 void MusicManager::StartLevelAudio(const std::string& newMusic, const std::string& newVocals) {
     Platform::Log::Info("START LEVEL AUDIO");
-    if (currentMusic || currentVocals) StopLevelAudio();
+    // From one level's track to the next the base track stays down: raising it for the old
+    // level's end would make the new level's fade-down start from full volume.
+    const bool replacing = currentMusic || currentVocals;
+    if (replacing) StopLevelTracks();
+    bool newTrack = false;
     if (musicBundle) {
         if (std::shared_ptr<Platform::AudioClip> clip = GetClipFromBundle(musicBundle.get(), newMusic)) {
+            newTrack = true;
             if (ManagedAudio* base = baseMusic.Get()) base->SetVolume(0.0f, true, kFadeSeconds);
             currentMusicClip = clip;
             ManagedAudio& track =
@@ -171,6 +180,7 @@ void MusicManager::StartLevelAudio(const std::string& newMusic, const std::strin
             track.SetVolume(1.0f, true, kFadeSeconds);
         }
     }
+    if (replacing && !newTrack) FadeBaseUp();
 }
 
 void MusicManager::FadeOutAndDestroy(Platform::Handle<ManagedAudio>& track,
@@ -199,10 +209,18 @@ Platform::Routine MusicManager::DestroyAfter(Platform::Handle<ManagedAudio> trac
 }
 
 void MusicManager::StopLevelAudio() {
+    StopLevelTracks();
+    FadeBaseUp();
+}
+
+void MusicManager::StopLevelTracks() {
     FadeOutAndDestroy(currentMusic, currentMusicClip);
     FadeOutAndDestroy(currentVocals, currentVocalsClip);
-    if (ManagedAudio* base = baseMusic.Get()) base->SetVolume(1.0f, true, kFadeSeconds);
     Platform::Log::Info("STOP LEVEL AUDIO");
+}
+
+void MusicManager::FadeBaseUp() {
+    if (ManagedAudio* base = baseMusic.Get()) base->SetVolume(1.0f, true, kFadeSeconds);
 }
 
 } // namespace Tovanel::ILVO

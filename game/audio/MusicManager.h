@@ -79,6 +79,9 @@ public:
 private:
     Platform::Routine LoadBundleAudio();
     static Platform::Routine DestroyAfter(Platform::Handle<Framework::ManagedAudio> track, float seconds);
+    /// Fades the level tracks out and lets them go; the base track is left as it is.
+    void StopLevelTracks();
+    void FadeBaseUp();
     // Fades a level track out and destroys it a second later; a track the pool has taken back
     // (vocals that ended) may be playing someone else's sound by now and is only forgotten.
     void FadeOutAndDestroy(Platform::Handle<Framework::ManagedAudio>& track,

@@ -1,5 +1,7 @@
 #include "game/screens/MainMenuScreen.h"
 
+#include "game/audio/StoredVolumes.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
 #include "framework/localization/LocalizationManager.h"
@@ -32,33 +34,21 @@ std::string MixerText(const Platform::AudioMixer* mixer, const std::string& para
     return value ? FloatText(*value) : std::string("none");
 }
 
-// One volume the settings panel controls: where it is kept, the mixer parameter it sets and its
-// name in the log.
-struct VolumeChannel {
-    const std::string& preferenceKey;
-    const char* mixerParameter;
-    float defaultVolume;
-    const char* logName;
-};
-const VolumeChannel kMusicChannel{MainMenuScreen::mVolumePrefString, "MusicVolume", MainMenuScreen::kDefaultMusicVolume,
-                                  "music"};
-const VolumeChannel kVocalsChannel{MainMenuScreen::vVolumePrefString, "VocalsVolume",
-                                   MainMenuScreen::kDefaultVocalsVolume, "vocals"};
-
+// Sliders show a position (0 .. 1); the preference and the mixer parameter keep the level in dB.
 void LoadVolume(const VolumeChannel& channel, Platform::Slider* slider, Platform::AudioMixer* mixer) {
-    const float volume = Platform::Services().Preferences().GetFloat(channel.preferenceKey, channel.defaultVolume);
-    if (slider) slider->SetValueWithoutNotify(volume);
+    const float volume = StoredVolumes::LoadDb(channel);
+    if (slider) slider->SetValueWithoutNotify(StoredVolumes::DbToSlider(volume));
     SetMixer(mixer, channel.mixerParameter, volume);
-    Platform::Log::Info(std::string("Load ") + channel.logName + " volume to: " + FloatText(volume) +
+    Platform::Log::Info("Load " + channel.logName + " volume to: " + FloatText(volume) +
                         " Value now: " + MixerText(mixer, channel.mixerParameter));
 }
 
 void ApplySlider(const VolumeChannel& channel, const Platform::Slider* slider, Platform::AudioMixer* mixer) {
     if (!slider) return;
-    const float volume = slider->Value();
+    const float volume = StoredVolumes::SliderToDb(slider->Value());
     SetMixer(mixer, channel.mixerParameter, volume);
-    Platform::Log::Info(std::string("Set ") + channel.logName + " volume to: " + FloatText(volume));
-    Platform::Services().Preferences().SetFloat(channel.preferenceKey, volume);
+    Platform::Log::Info("Set " + channel.logName + " volume to: " + FloatText(volume));
+    StoredVolumes::StoreDb(channel, volume);
 }
 } // namespace
 
@@ -73,6 +63,7 @@ void MainMenuScreen::Describe(Platform::Fields<MainMenuScreen>& f) {
         .Field("levelSelectionText", &MainMenuScreen::levelSelectionText)
         .Field("musicSlider", &MainMenuScreen::musicSlider)
         .Field("vocalsSlider", &MainMenuScreen::vocalsSlider)
+        .Field("effectsSlider", &MainMenuScreen::effectsSlider)
         .Field("audioMixer", &MainMenuScreen::audioMixer)
         .Method("ButtonLoadLevel", &MainMenuScreen::ButtonLoadLevel)
         .Method("ButtonCardCollection", &MainMenuScreen::ButtonCardCollection)
@@ -84,7 +75,8 @@ void MainMenuScreen::Describe(Platform::Fields<MainMenuScreen>& f) {
         .Method("ButtonChangeLevel", &MainMenuScreen::ButtonChangeLevel)
         .Method("ButtonLoadLevelByNumber", &MainMenuScreen::ButtonLoadLevelByNumber)
         .Method("SliderMusicVolume", &MainMenuScreen::SliderMusicVolume)
-        .Method("SliderVocalsVolume", &MainMenuScreen::SliderVocalsVolume);
+        .Method("SliderVocalsVolume", &MainMenuScreen::SliderVocalsVolume)
+        .Method("SliderEffectsVolume", &MainMenuScreen::SliderEffectsVolume);
 }
 
 // --- lifecycle ----------------------------------------------------------------------------------
@@ -134,8 +126,9 @@ void MainMenuScreen::SetupLanguageDropdown() {
 }
 
 void MainMenuScreen::LoadVolumes() {
-    LoadVolume(kMusicChannel, musicSlider.Get(), audioMixer.get());
-    LoadVolume(kVocalsChannel, vocalsSlider.Get(), audioMixer.get());
+    LoadVolume(StoredVolumes::Music(), musicSlider.Get(), audioMixer.get());
+    LoadVolume(StoredVolumes::Vocals(), vocalsSlider.Get(), audioMixer.get());
+    LoadVolume(StoredVolumes::Effects(), effectsSlider.Get(), audioMixer.get());
 }
 
 // --- buttons ------------------------------------------------------------------------------------
@@ -182,9 +175,15 @@ void MainMenuScreen::DropdownValueChanged() {
     localization->ChangeLanguage(languages[static_cast<std::size_t>(index)]);
 }
 
-void MainMenuScreen::SliderMusicVolume() { ApplySlider(kMusicChannel, musicSlider.Get(), audioMixer.get()); }
+void MainMenuScreen::SliderMusicVolume() { ApplySlider(StoredVolumes::Music(), musicSlider.Get(), audioMixer.get()); }
 
-void MainMenuScreen::SliderVocalsVolume() { ApplySlider(kVocalsChannel, vocalsSlider.Get(), audioMixer.get()); }
+void MainMenuScreen::SliderVocalsVolume() {
+    ApplySlider(StoredVolumes::Vocals(), vocalsSlider.Get(), audioMixer.get());
+}
+
+void MainMenuScreen::SliderEffectsVolume() {
+    ApplySlider(StoredVolumes::Effects(), effectsSlider.Get(), audioMixer.get());
+}
 
 bool MainMenuScreen::ButtonBack() {
     if (Platform::Dropdown* dropdown = languageDropdown.Get(); dropdown && dropdown->IsExpanded()) {

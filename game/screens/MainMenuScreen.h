@@ -16,9 +16,9 @@
 namespace Tovanel::ILVO {
 
 /// The start menu: continue, the card collection, the credits, the settings panel (language,
-/// music and vocals levels), the reset panel and, when the scene enables it, the developer's
-/// level chooser. The volume sliders, the stored preferences and the mixer's exposed
-/// parameters hold the same number, a level in decibels.
+/// music, vocals and effects levels), the reset panel and, when the scene enables it, the
+/// developer's level chooser. The stored preferences and the mixer's exposed parameters hold a
+/// level in decibels; the volume sliders show it on a perceptual scale of 0 .. 1.
 class MainMenuScreen final : public Framework::UIScreen {
 public:
     /// Preference keys of the two levels (floats, dB); the mixer parameters have the same names.
@@ -37,6 +37,7 @@ public:
     Platform::Handle<Platform::Text> levelSelectionText;
     Platform::Handle<Platform::Slider> musicSlider;
     Platform::Handle<Platform::Slider> vocalsSlider;
+    Platform::Handle<Platform::Slider> effectsSlider;
     std::shared_ptr<Platform::AudioMixer> audioMixer;
 
     /// The developer chooser's level number (1 after creation).
@@ -62,6 +63,7 @@ public:
     /// Apply and store the slider's level.
     void SliderMusicVolume();
     void SliderVocalsVolume();
+    void SliderEffectsVolume();
 
     /// Escape: closes the open choice list or panel; false when nothing was open.
     bool ButtonBack() override;

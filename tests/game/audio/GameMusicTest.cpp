@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/services/PlatformServices.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(GameMusicTest, EachLevelFadesToItsOwnTrackAndTheMenuBackToTheBaseTrackOnT
     EXPECT_TRUE(world.Log().Contains("Level music 'level3Music' fades in", Platform::LogType::Info));
 }
 
-TEST_F(GameMusicTest, GoalsAndClearedLevelsPlaySoftSoundsOnTheEffectsGroupWhichTheMusicSliderScales) {
+TEST_F(GameMusicTest, GoalsAndClearedLevelsPlaySoftSoundsOnTheEffectsGroupWhichOnlyTheEffectsSliderScales) {
     StartGame(Platform::AudioBackend::Headless);
     auto playing = [](const std::string& name) -> ManagedAudio* {
         for (ManagedAudio* a : AudioManager::usedAudioSources)
@@ -112,10 +113,13 @@ TEST_F(GameMusicTest, GoalsAndClearedLevelsPlaySoftSoundsOnTheEffectsGroupWhichT
     ASSERT_NE(snap, nullptr);
     ASSERT_NE(cleared, nullptr);
     EXPECT_EQ(snap->AudioSource()->GetOutput()->Name(), "Effects");
-    EXPECT_EQ(snap->AudioSource()->GetOutput()->Parent()->Name(), "Music");
     const float before = snap->AudioSource()->GetEffectiveVolume();
     EXPECT_GT(before, 0.0f);
-    snap->AudioSource()->GetOutput()->Mixer().SetFloat("MusicVolume", -80.0f);
+    Platform::AudioMixer& mixer = snap->AudioSource()->GetOutput()->Mixer();
+    mixer.SetFloat("MusicVolume", -80.0f);
+    EXPECT_FLOAT_EQ(snap->AudioSource()->GetEffectiveVolume(), before) << "muting the music keeps the effects";
+    EXPECT_FLOAT_EQ(music->BaseMusic()->AudioSource()->GetEffectiveVolume(), 0.0f);
+    mixer.SetFloat("EffectsVolume", -80.0f);
     EXPECT_FLOAT_EQ(snap->AudioSource()->GetEffectiveVolume(), 0.0f);
 
     // Short sounds go back to the pool and the next one reuses a source.
@@ -125,6 +129,20 @@ TEST_F(GameMusicTest, GoalsAndClearedLevelsPlaySoftSoundsOnTheEffectsGroupWhichT
     EXPECT_GE(free, 2u);
     QuestObjectView::OnStateChanged.Raise(nullptr, reached);
     EXPECT_EQ(AudioManager::freeAudioSources.size(), free - 1);
+}
+
+TEST_F(GameMusicTest, StoredVolumesHoldFromTheFirstSoundWhateverScreenComesFirst) {
+    Platform::Services().Preferences().SetFloat("MusicVolume", -80.0f);
+    Platform::Services().Preferences().SetFloat("EffectsVolume", -6.0f);
+    ASSERT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
+    manager = GameManagerView::Instance();
+    music = dynamic_cast<MusicManager*>(manager->MusicManager().get());
+    ASSERT_NE(music, nullptr);
+    // Before the menu's first frame, and so also when play starts in a level without the menu.
+    ManagedAudio* base = music->BaseMusic();
+    ASSERT_NE(base, nullptr);
+    EXPECT_FLOAT_EQ(base->AudioSource()->GetEffectiveVolume(), 0.0f) << "a muted base track is silent at once";
+    EXPECT_EQ(base->AudioSource()->GetOutput()->Mixer().GetFloat("EffectsVolume"), -6.0f);
 }
 
 TEST_F(GameMusicTest, PickingAPieceUpPlaysTheSoftPickUpSoundOnce) {

@@ -256,8 +256,8 @@ TEST_F(MusicManagerTest, LevelTracksCrossFadeOverOneSecondFrameByFrame) {
         ASSERT_NEAR(heard(first), frame / 60.0f, 1e-4f) << "frame " << frame;
     }
 
-    // The next level: the old track fades out and goes, the base track's fade-in is replaced by
-    // a fade-out from its goal, and the new track fades in.
+    // The next level: the old track fades out and goes, the new track fades in, and the base
+    // track stays down all the while.
     Platform::Handle<ManagedAudio> oldTrack(first);
     music->StartLevelAudio("level2Music", "");
     ManagedAudio* second = music->CurrentMusic();
@@ -265,7 +265,7 @@ TEST_F(MusicManagerTest, LevelTracksCrossFadeOverOneSecondFrameByFrame) {
     ASSERT_NE(second, first);
     for (int frame = 1; frame <= 60; ++frame) {
         world.Step();
-        ASSERT_NEAR(heard(base), 1.0f - frame / 60.0f, 1e-4f) << "frame " << frame;
+        ASSERT_NEAR(heard(base), 0.0f, 1e-4f) << "frame " << frame;
         ASSERT_NEAR(heard(second), frame / 60.0f, 1e-4f) << "frame " << frame;
         if (ManagedAudio* old = oldTrack.Get()) {
             ASSERT_NEAR(heard(old), 1.0f - frame / 60.0f, 1e-4f) << "frame " << frame;

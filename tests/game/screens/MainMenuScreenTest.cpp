@@ -1,8 +1,11 @@
 // The start menu: continue, the collection and the credits, the settings panel with its
-// language list and the two volume sliders (slider, stored preference and mixer agree), the
+// language list and the three volume sliders (stored preference and mixer agree in dB, the
+// slider shows the level on its perceptual scale), the
 // reset panel, and the developer's level chooser.
 
 #include "game/screens/MainMenuScreen.h"
+
+#include "game/audio/StoredVolumes.h"
 
 #include "framework/core/PrefabManager.h"
 #include "framework/localization/LocalizationManager.h"
@@ -30,57 +33,87 @@ protected:
     std::vector<std::string> VolumeWrites() {
         std::vector<std::string> out;
         for (const auto& w : world.PreferenceWrites()) {
-            if (w.key == "MusicVolume" || w.key == "VocalsVolume") out.push_back(w.key + "=" + w.value);
+            if (w.key.ends_with("Volume")) out.push_back(w.key + "=" + w.value);
         }
         return out;
     }
 };
 
-TEST_F(MainMenuScreenTest, AFirstStartPlaysMusicAtFullLevelAndVocalsSilent) {
+TEST_F(MainMenuScreenTest, AFirstStartPlaysMusicAndEffectsAtFullLevelAndVocalsSilent) {
     MainMenuScreen& menu = Menu();
     ASSERT_TRUE(menu.GetGameObject().IsActiveSelf());
-    EXPECT_FLOAT_EQ(menu.musicSlider->Value(), 0.0f);
-    EXPECT_FLOAT_EQ(menu.vocalsSlider->Value(), -80.0f);
+    EXPECT_FLOAT_EQ(menu.musicSlider->Value(), 1.0f);
+    EXPECT_FLOAT_EQ(menu.vocalsSlider->Value(), 0.0f);
+    EXPECT_FLOAT_EQ(menu.effectsSlider->Value(), 1.0f);
     EXPECT_FLOAT_EQ(*Mixer().GetFloat("MusicVolume"), 0.0f);
     EXPECT_FLOAT_EQ(*Mixer().GetFloat("VocalsVolume"), -80.0f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("EffectsVolume"), 0.0f);
     EXPECT_TRUE(world.Log().Contains("Load music volume to: 0 Value now: 0", Platform::LogType::Info));
     EXPECT_TRUE(world.Log().Contains("Load vocals volume to: -80 Value now: -80", Platform::LogType::Info));
+    EXPECT_TRUE(world.Log().Contains("Load effects volume to: 0 Value now: 0", Platform::LogType::Info));
     EXPECT_TRUE(VolumeWrites().empty()) << "loading the levels stores nothing";
 }
 
 TEST_F(MainMenuScreenTest, StoredLevelsComeBackOnSlidersAndMixerAtTheNextStart) {
+    // Levels stored in dB, as every earlier version stored them, keep their meaning.
     world.Services().Preferences().SetFloat("MusicVolume", -12.5f);
     world.Services().Preferences().SetFloat("VocalsVolume", -3.0f);
+    world.Services().Preferences().SetFloat("EffectsVolume", -80.0f);
     world.Restart();
     world.Engine().Service<Platform::Screen>().SetSize(1080, 1920);
     ASSERT_TRUE(world.LoadSceneNow("MainScene"));
     world.Step(2);
-    EXPECT_FLOAT_EQ(Menu().musicSlider->Value(), -12.5f);
+    EXPECT_NEAR(Menu().musicSlider->Value(), 0.487f, 1e-3f);
     EXPECT_FLOAT_EQ(*Mixer().GetFloat("MusicVolume"), -12.5f);
-    EXPECT_FLOAT_EQ(Menu().vocalsSlider->Value(), -3.0f);
+    EXPECT_NEAR(Menu().vocalsSlider->Value(), 0.841f, 1e-3f);
     EXPECT_FLOAT_EQ(*Mixer().GetFloat("VocalsVolume"), -3.0f);
+    EXPECT_FLOAT_EQ(Menu().effectsSlider->Value(), 0.0f);
+    EXPECT_FLOAT_EQ(*Mixer().GetFloat("EffectsVolume"), -80.0f);
     EXPECT_TRUE(world.Log().Contains("Load music volume to: -12.5 Value now: -12.5", Platform::LogType::Info));
 }
 
-TEST_F(MainMenuScreenTest, MovingASliderSetsTheMixerLogsAndStoresTheSameLevel) {
+TEST_F(MainMenuScreenTest, MovingASliderSetsTheMixerLogsAndStoresTheLevelInDecibels) {
     struct Case {
         const char* slider;
         const char* parameter;
         const char* logLine;
     };
-    for (const Case& c : {Case{"MusicSlider", "MusicVolume", "Set music volume to: -20.25"},
-                          Case{"VocalsSlider", "VocalsVolume", "Set vocals volume to: -20.25"}}) {
+    for (const Case& c : {Case{"MusicSlider", "MusicVolume", "Set music volume to: -20"},
+                          Case{"VocalsSlider", "VocalsVolume", "Set vocals volume to: -20"},
+                          Case{"EffectsSlider", "EffectsVolume", "Set effects volume to: -20"}}) {
         SCOPED_TRACE(c.slider);
-        Find<Platform::Slider>(c.slider).SetValue(-20.25f);
-        EXPECT_FLOAT_EQ(*Mixer().GetFloat(c.parameter), -20.25f);
+        Find<Platform::Slider>(c.slider).SetValue(0.31622776f); // gain 0.1
+        EXPECT_NEAR(*Mixer().GetFloat(c.parameter), -20.0f, 1e-4f);
         EXPECT_TRUE(world.Log().Contains(c.logLine, Platform::LogType::Info));
-        EXPECT_FLOAT_EQ(world.Services().Preferences().GetFloat(c.parameter, 99.0f), -20.25f);
+        EXPECT_NEAR(world.Services().Preferences().GetFloat(c.parameter, 99.0f), -20.0f, 1e-4f);
     }
-    EXPECT_EQ(VolumeWrites().size(), 2u);
+    EXPECT_EQ(VolumeWrites().size(), 3u);
     // The mixer is the one the game's music and vocals play through.
     auto* registry = Tovanel::Framework::PrefabManager::Instance();
-    EXPECT_FLOAT_EQ(registry->musicMixer->VolumeDb(), -20.25f);
-    EXPECT_FLOAT_EQ(registry->vocalsMixer->VolumeDb(), -20.25f);
+    EXPECT_NEAR(registry->musicMixer->VolumeDb(), -20.0f, 1e-4f);
+    EXPECT_NEAR(registry->vocalsMixer->VolumeDb(), -20.0f, 1e-4f);
+}
+
+TEST(StoredVolumes, TheSliderScaleIsPerceptualAndKeepsWhatStoredLevelsMean) {
+    using Tovanel::ILVO::StoredVolumes;
+    struct Case {
+        float position;
+        float db;
+    };
+    // The gain grows with the square of the position: the lower half is quiet, not silent.
+    for (const Case& c : {Case{1.0f, 0.0f}, Case{0.5f, -12.0412f}, Case{0.25f, -24.0824f}, Case{0.1f, -40.0f},
+                          Case{0.01f, -80.0f}, Case{0.0f, -80.0f}}) {
+        SCOPED_TRACE(c.position);
+        EXPECT_NEAR(StoredVolumes::SliderToDb(c.position), c.db, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(StoredVolumes::SliderToDb(-1.0f), -80.0f);
+    EXPECT_FLOAT_EQ(StoredVolumes::SliderToDb(2.0f), 0.0f);
+    for (float db : {0.0f, -3.0f, -12.5f, -40.0f, -79.0f}) {
+        SCOPED_TRACE(db);
+        EXPECT_NEAR(StoredVolumes::SliderToDb(StoredVolumes::DbToSlider(db)), db, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(StoredVolumes::DbToSlider(-80.0f), 0.0f);
+    EXPECT_FLOAT_EQ(StoredVolumes::DbToSlider(6.0f), 1.0f);
 }
 
 TEST_F(MainMenuScreenTest, TheChooserStaysWithinTheCatalogue) {
