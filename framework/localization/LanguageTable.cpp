@@ -9,15 +9,15 @@ namespace {
 using Platform::Language;
 
 constexpr std::array kRows{
-    LanguageRow{"EN", Language::English, FontSetKind::Latin},
-    LanguageRow{"DE", Language::German, FontSetKind::Latin},
-    LanguageRow{"FR", Language::French, FontSetKind::Latin},
-    LanguageRow{"IT", Language::Italian, FontSetKind::Latin},
-    LanguageRow{"ES", Language::Spanish, FontSetKind::Latin},
-    LanguageRow{"RU", Language::Russian, FontSetKind::Latin},
-    LanguageRow{"JP", Language::Japanese, FontSetKind::Japanese},
-    LanguageRow{"CNS", Language::ChineseSimplified, FontSetKind::SimplifiedChinese},
-    LanguageRow{"CNT", Language::ChineseTraditional, FontSetKind::TraditionalChinese},
+    LanguageRow{"EN", Language::English, FontSetKind::Latin, "English", "en"},
+    LanguageRow{"DE", Language::German, FontSetKind::Latin, "Deutsch", "de"},
+    LanguageRow{"FR", Language::French, FontSetKind::Latin, "Français", "fr"},
+    LanguageRow{"IT", Language::Italian, FontSetKind::Latin, "Italiano", "it"},
+    LanguageRow{"ES", Language::Spanish, FontSetKind::Latin, "Español", "es"},
+    LanguageRow{"RU", Language::Russian, FontSetKind::Latin, "Русский", "ru"},
+    LanguageRow{"JP", Language::Japanese, FontSetKind::Japanese, "日本語", "ja"},
+    LanguageRow{"CNS", Language::ChineseSimplified, FontSetKind::SimplifiedChinese, "简体中文", "zh_Hans"},
+    LanguageRow{"CNT", Language::ChineseTraditional, FontSetKind::TraditionalChinese, "繁體中文", "zh_Hant"},
 };
 
 } // namespace
@@ -45,6 +45,16 @@ const LanguageRow* FindLanguageRow(Platform::Language language) {
 std::string_view LanguageCode(Platform::Language language) {
     const LanguageRow* row = FindLanguageRow(language);
     return row != nullptr ? row->code : kRows.front().code;
+}
+
+std::string_view OwnLanguageName(Platform::Language language) {
+    const LanguageRow* row = FindLanguageRow(language);
+    return row != nullptr ? row->ownName : Platform::LanguageName(language);
+}
+
+std::string_view LanguageLocale(Platform::Language language) {
+    const LanguageRow* row = FindLanguageRow(language);
+    return row != nullptr ? row->locale : kRows.front().locale;
 }
 
 FontSetKind FontSetFor(Platform::Language language) {

@@ -42,6 +42,13 @@ std::shared_ptr<Platform::Font> LocalizationManager::CurrentFont(bool bold) {
     return manager->currentFontSet->Font(bold);
 }
 
+std::shared_ptr<Platform::Font> LocalizationManager::FontFor(Platform::Language language, bool bold) {
+    const LocalizationManager* manager = Current();
+    if (manager == nullptr || !manager->fontManager) return nullptr;
+    const std::shared_ptr<FontSet> set = manager->fontManager->GetSet(FontSetFor(language));
+    return set ? set->Font(bold) : nullptr;
+}
+
 void LocalizationManager::LoadLanguagePref() {
     Platform::PreferenceStore& prefs = Platform::Services().Preferences();
     Language chosen = Language::English;

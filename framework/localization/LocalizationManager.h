@@ -47,6 +47,9 @@ public:
     [[nodiscard]] const std::shared_ptr<FontSet>& CurrentFontSet() const { return currentFontSet; }
     /// The current language's bold or regular font; null without a manager, a font set or that font.
     [[nodiscard]] static std::shared_ptr<Platform::Font> CurrentFont(bool bold);
+    /// The bold or regular font that draws `language` (its own font set), whatever the current
+    /// language; null as CurrentFont.
+    [[nodiscard]] static std::shared_ptr<Platform::Font> FontFor(Platform::Language language, bool bold);
     [[nodiscard]] const std::shared_ptr<const FontManager>& GetFontManager() const { return fontManager; }
 
     /// The text of `wantedKey` in the current language; a key missing there gives the first

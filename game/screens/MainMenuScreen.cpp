@@ -4,6 +4,7 @@
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
+#include "framework/localization/LanguageTable.h"
 #include "framework/localization/LocalizationManager.h"
 
 #include "platform/content/Registration.h"
@@ -114,13 +115,18 @@ void MainMenuScreen::SetupLanguageDropdown() {
     const Framework::LocalizationManager* localization = Framework::LocalizationManager::Current();
     if (!dropdown || !localization) return;
     dropdown->ClearOptions();
-    std::vector<std::string> names;
+    // Each language by its own name, drawn in its own script, so a player finds theirs whatever
+    // the current language.
+    std::vector<Platform::Dropdown::OptionData> options;
     int current = 0;
     for (Platform::Language language : localization->GetAvailableLanguages()) {
-        if (language == localization->CurrentLanguage()) current = static_cast<int>(names.size());
-        names.emplace_back(Platform::LanguageName(language));
+        if (language == localization->CurrentLanguage()) current = static_cast<int>(options.size());
+        Platform::Dropdown::OptionData option;
+        option.text = std::string(Framework::OwnLanguageName(language));
+        option.font = Framework::LocalizationManager::FontFor(language, false);
+        options.push_back(std::move(option));
     }
-    dropdown->AddOptions(names);
+    dropdown->AddOptions(options);
     dropdown->SetValueWithoutNotify(current);
     dropdown->RefreshShownValue();
 }

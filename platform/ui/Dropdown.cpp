@@ -106,7 +106,7 @@ void Dropdown::ClearOptions() {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (const auto& t : texts) options_.push_back({t, nullptr});
+    for (const auto& t : texts) options_.push_back({t, nullptr, nullptr});
     RefreshShownValue();
 }
 
@@ -134,7 +134,13 @@ void Dropdown::RefreshShownValue() {
     Text* caption = captionText_.Get();
     if (!caption) return;
     int v = Clamp(value_);
-    caption->SetText(options_.empty() ? std::string() : options_[static_cast<std::size_t>(v)].text);
+    if (options_.empty()) {
+        caption->SetText(std::string());
+        return;
+    }
+    const OptionData& chosen = options_[static_cast<std::size_t>(v)];
+    if (chosen.font) caption->SetFont(chosen.font);
+    caption->SetText(chosen.text);
 }
 
 void Dropdown::SetCaptionText(Text* text) {
@@ -216,6 +222,7 @@ void Dropdown::Show() {
             text.SetFont(caption->GetFont());
             text.SetFontSize(caption->FontSize());
         }
+        if (options_[i].font) text.SetFont(options_[i].font);
         text.SetText(options_[i].text);
     }
     list_ = &root;

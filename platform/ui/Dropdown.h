@@ -11,6 +11,7 @@
 
 namespace Platform {
 
+class Font;
 class GameObject;
 class Text;
 
@@ -28,6 +29,9 @@ public:
     struct OptionData {
         std::string text;
         std::shared_ptr<Sprite> image;
+        /// The font that draws this option's text, in the list and in the caption when it is
+        /// chosen (an entry in a script of its own); null: the caption's font.
+        std::shared_ptr<Font> font;
         static void Describe(Fields<OptionData>& f);
     };
 

@@ -10,6 +10,7 @@
 #include "framework/core/PrefabManager.h"
 #include "framework/localization/LocalizationManager.h"
 
+#include "platform/render/Font.h"
 #include "platform/services/PlatformServices.h"
 #include "tests/game/screens/ScreenFixture.h"
 
@@ -131,20 +132,49 @@ TEST_F(MainMenuScreenTest, TheChooserStaysWithinTheCatalogue) {
     EXPECT_EQ(menu.levelSelectionText->GetText(), std::to_string(last - 1));
 }
 
-TEST_F(MainMenuScreenTest, TheLanguageListFollowsTheTableAndChangesTheLanguageAtOnce) {
-    const Platform::Dropdown& dropdown = *Menu().languageDropdown;
+// Every character of a UTF-8 text has a glyph of its own in the font.
+bool DrawsAll(Platform::Font& font, const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (!font.HasGlyph(c)) return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST_F(MainMenuScreenTest, TheLanguageListNamesEachLanguageInItsOwnScriptAndChangesTheLanguageAtOnce) {
+    Platform::Dropdown& dropdown = *Menu().languageDropdown;
     std::vector<std::string> shown;
     for (const auto& o : dropdown.Options()) shown.push_back(o.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "French", "Italian", "Spanish", "Russian",
-                                               "Japanese", "ChineseSimplified", "ChineseTraditional"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"English", "Deutsch", "Français", "Italiano", "Español", "Русский",
+                                               "日本語", "简体中文", "繁體中文"}));
     EXPECT_EQ(dropdown.Value(), 0);
     EXPECT_EQ(dropdown.CaptionText()->GetText(), "English");
+    // With English current, the open list still draws every name with real glyphs.
+    Menu().ButtonSettings();
+    dropdown.Show();
+    ASSERT_NE(dropdown.ListObject(), nullptr);
+    int items = 0;
+    for (Platform::Text* label : dropdown.ListObject()->GetComponentsInChildren<Platform::Text>()) {
+        SCOPED_TRACE(label->GetText());
+        ASSERT_NE(label->GetFont(), nullptr);
+        EXPECT_TRUE(DrawsAll(*label->GetFont(), label->GetText()));
+        ++items;
+    }
+    EXPECT_EQ(items, 9);
+    dropdown.Hide();
 
     Find<Platform::Dropdown>("Language").SetValue(6);
     EXPECT_EQ(LocalizationManager::Current()->CurrentLanguage(), Platform::Language::Japanese);
     EXPECT_EQ(Object("Play").GetComponentInChildren<Platform::Text>()->GetText(), "プレイ")
         << "the menu follows at once";
     EXPECT_EQ(world.Services().Preferences().GetString("languagePref"), "JP");
+    EXPECT_EQ(dropdown.CaptionText()->GetText(), "日本語");
+    EXPECT_TRUE(DrawsAll(*dropdown.CaptionText()->GetFont(), "日本語"));
 }
 
 TEST_F(MainMenuScreenTest, PanelsToggleAndTheMenuAlwaysOpensOnItsMainPage) {
@@ -228,7 +258,7 @@ TEST(MainMenuScreenLanguages, LanguagesWithoutAColumnAreNotOffered) {
         Platform::Dropdown& dropdown = *menu->languageDropdown;
         std::vector<std::string> shown;
         for (const auto& o : dropdown.Options()) shown.push_back(o.text);
-        EXPECT_EQ(shown, (std::vector<std::string>{"English", "German", "Japanese"}));
+        EXPECT_EQ(shown, (std::vector<std::string>{"English", "Deutsch", "日本語"}));
         EXPECT_EQ(dropdown.Value(), 1) << "the current language is selected";
         dropdown.SetValue(2);
         EXPECT_EQ(LocalizationManager::Current()->CurrentLanguage(), Platform::Language::Japanese);
