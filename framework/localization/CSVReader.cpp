@@ -227,6 +227,13 @@ void CSVReader::Parse(std::string_view text) {
     bool insideQuotes = false;
     std::size_t quoteAt = 0; // where the quoted part of the current cell opened
     int quoteLine = 0;
+    // The first quoted part closed by a quote that an ordinary character follows: in a table
+    // with a closing quote missing, this is where the quotes fall out of step.
+    std::size_t brokenAt = 0;
+    std::size_t brokenClose = 0;
+    std::size_t brokenRecordStart = 0;
+    int brokenLine = 0;
+    std::size_t recordStart = 0; // where the current table line starts in the text
     int textLine = 1; // 1-based line of the character being read
     int recordLine = 1; // line on which the current table line started
     const std::size_t count = text.size();
@@ -267,6 +274,13 @@ void CSVReader::Parse(std::string_view text) {
                 ++i;
             } else if (!last) {
                 insideQuotes = false;
+                const char next = text[i + 1];
+                if (brokenLine == 0 && next != kComma && next != kLineFeed && next != kCarriageReturn) {
+                    brokenAt = quoteAt;
+                    brokenClose = i;
+                    brokenRecordStart = recordStart;
+                    brokenLine = quoteLine;
+                }
             } else {
                 insideQuotes = false;
                 endField(true);
@@ -282,15 +296,38 @@ void CSVReader::Parse(std::string_view text) {
             continue;
         }
         endField(c == kLineFeed || last);
+        if (c == kLineFeed) recordStart = i + 1;
     }
     if (insideQuotes) {
-        ReportUnclosedQuote(text, quoteAt, quoteLine);
+        if (brokenLine != 0) {
+            ReportBrokenCell(text, brokenRecordStart, brokenAt, brokenClose, brokenLine);
+        } else {
+            ReportUnclosedQuote(text, quoteAt, quoteLine);
+        }
     } else if (!fields.empty() || fieldStart != cellText_.size()) {
-        Platform::Log::Warning(fmt::format(
-            "CSV '{}': the last line ({}) does not end with a line feed and is not read; end the text with a line feed",
-            sourceName_, recordLine));
+        // A last line without a line feed (as spreadsheets often save a table) is a line all the same.
+        endField(true);
     }
 }
+
+namespace {
+// The table lines with content in a text read from its start outside quotes.
+int CountLines(std::string_view text) {
+    int lines = 0;
+    bool insideQuotes = false;
+    bool content = false;
+    for (const char c : text) {
+        if (c == kQuote) insideQuotes = !insideQuotes;
+        if (c == kLineFeed && !insideQuotes) {
+            if (content) ++lines;
+            content = false;
+        } else if (c != kCarriageReturn) {
+            content = true;
+        }
+    }
+    return content ? lines + 1 : lines;
+}
+} // namespace
 
 void CSVReader::ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, int line) const {
     // The open cell runs to the end of the text: its own table line and every non-empty line
@@ -303,6 +340,24 @@ void CSVReader::ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, 
         if (lineText.find_first_not_of('\r') != std::string_view::npos) ++lostLines;
         start = end;
     }
+    WarnLostKeys(line, lostLines);
+}
+
+void CSVReader::ReportBrokenCell(std::string_view text, std::size_t recordStart, std::size_t openAt,
+                                 std::size_t misreadClose, int line) const {
+    // Every table line from the broken cell's on reads wrongly. How many there are shows in the
+    // text read with the missing quote put back: most likely just before the separator ahead of
+    // the quote that was misread as closing the cell (the opening quote of the next cell).
+    std::string repaired(text.substr(recordStart));
+    const std::size_t open = openAt - recordStart;
+    const std::size_t close = misreadClose - recordStart;
+    std::size_t missing = repaired.find_last_of(",\n", close - 1);
+    if (missing == std::string::npos || missing <= open) missing = close;
+    repaired.insert(missing, 1, kQuote);
+    WarnLostKeys(line, CountLines(repaired));
+}
+
+void CSVReader::WarnLostKeys(int line, int lostLines) const {
     Platform::Log::Warning(fmt::format(
         "CSV '{}': the quoted cell opened on line {} is never closed; it swallows the rest of the text, so {} {} lost",
         sourceName_, line, lostLines, lostLines == 1 ? "key is" : "keys are"));

@@ -13,9 +13,9 @@ namespace Tovanel::Framework {
 /// Turns comma-separated text into a table of named columns. The first line names the columns,
 /// every later line adds one cell to each column it has a field for. One pass, one quoting flag:
 /// commas, line feeds and double quotes are special, carriage returns are dropped everywhere,
-/// nothing is trimmed. A final line is only stored when a line feed (or a closing quote or comma
-/// as the very last character) ends it; a final line lost that way, and a quoted cell that is
-/// never closed (it swallows every line after it), are reported as warnings naming the line.
+/// nothing is trimmed. A final line without a line feed is stored like any other. A quoted cell
+/// that is never closed swallows every line after it; the warning names the line where the
+/// quotes fell out of step (a closing quote missing there) and the number of keys lost.
 /// The cells are views into one buffer holding the unquoted text of the whole table. Main
 /// thread; one owner at a time.
 class CSVReader {
@@ -76,6 +76,9 @@ private:
     void Parse(std::string_view text);
     void EndLine(std::vector<std::string_view>& fields, int lineNumber);
     void ReportUnclosedQuote(std::string_view text, std::size_t quoteAt, int line) const;
+    void ReportBrokenCell(std::string_view text, std::size_t recordStart, std::size_t openAt, std::size_t misreadClose,
+                          int line) const;
+    void WarnLostKeys(int line, int lostLines) const;
     [[nodiscard]] bool LoadDecoded(std::string_view bytes, std::string_view sourceName);
 
     ResourceTextSource resources_;

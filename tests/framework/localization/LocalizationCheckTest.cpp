@@ -43,7 +43,7 @@ TEST(LocalizationCheck, TheCheckerReportsATableThatLosesKeys) {
          "Localization.csv: CSV '" + (root / "Localization.csv").string() +
              "': the quoted cell opened on line 2 is never closed; it swallows the rest of the text, so 3 keys are "
              "lost"},
-        {"a last line without line feed", "Key,EN\nA,a\nB,b", 1, "the last line (3) does not end with a line feed"},
+        {"a last line without line feed is read", "Key,EN\nA,a\nB,b", 0, "content_check: 1 files, 0 errors"},
         {"a repeated key", "Key,EN\nA,a\nA,b\n", 1, "key 'A' appears again in column EN at line 3"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -94,4 +97,55 @@ TEST_F(LocalizationContent, StoriesAreShortLinesAndChineseVariantsDiffer) {
                              table.GetTranslation(key, Platform::Language::ChineseTraditional);
     }
     EXPECT_EQ(sameInBothChinese, 0) << "simplified and traditional stories must be written in their own script";
+}
+
+namespace {
+// Every key of a table with the texts of all its languages, one string per key.
+std::map<std::string, std::string> Rows(const CSVReader& table) {
+    std::map<std::string, std::string> rows;
+    for (int r = 0; r < table.Length(); ++r) {
+        const std::string_view* key = table.GetCell(r, "Key");
+        if (key == nullptr) continue;
+        std::string texts;
+        for (const LanguageRow& row : LanguageTable()) {
+            const std::string_view* text = table.GetCell(r, row.code);
+            texts += std::string(text ? *text : std::string_view{}) + '\x1f';
+        }
+        rows.emplace(std::string(*key), texts);
+    }
+    return rows;
+}
+} // namespace
+
+TEST_F(LocalizationContent, ADamagedTableNamesTheLineOfTheBrokenCellAndTheKeysItLoses) {
+    std::ifstream file(ILVO_CONTENT_DIR "/Localization.csv", std::ios::binary);
+    const std::string intact((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::map<std::string, std::string> intactRows = Rows(reader);
+    // The first cell's closing quote removed on the line of each of these keys.
+    for (const char* key : {"PUSH_2", "MENU_PLAY", "SETTINGS_MUSIC", "LVL_5", "TUTORIAL_TAP"}) {
+        SCOPED_TRACE(key);
+        const std::size_t lineStart = intact.find(std::string("\n") + key + ",") + 1;
+        ASSERT_NE(lineStart, 0u);
+        const int line = static_cast<int>(std::count(intact.begin(), intact.begin() + lineStart, '\n')) + 1;
+        const std::size_t open = intact.find('"', lineStart);
+        const std::size_t close = intact.find("\",", open + 1);
+        std::string damaged = intact;
+        damaged.erase(close, 1);
+
+        IlvoTest::LogCapture damageLog;
+        CSVReader broken;
+        broken.LoadFromString(damaged, "Localization.csv");
+        const std::map<std::string, std::string> brokenRows = Rows(broken);
+        int lost = 0;
+        for (const auto& [k, texts] : intactRows) {
+            const auto it = brokenRows.find(k);
+            if (it == brokenRows.end() || it->second != texts) ++lost;
+        }
+        const auto warnings = damageLog.Messages(Platform::LogType::Warning);
+        const auto unclosed = std::find_if(warnings.begin(), warnings.end(),
+                                           [](const std::string& w) { return w.find("never closed") != w.npos; });
+        ASSERT_NE(unclosed, warnings.end()) << ::testing::PrintToString(warnings);
+        EXPECT_NE(unclosed->find("opened on line " + std::to_string(line) + " "), std::string::npos) << *unclosed;
+        EXPECT_NE(unclosed->find("so " + std::to_string(lost) + " keys are lost"), std::string::npos) << *unclosed;
+    }
 }
