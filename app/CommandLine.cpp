@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace Tovanel::ILVO::App {
 namespace {
@@ -30,9 +31,28 @@ bool ParseWindowSize(const std::string& text, std::pair<int, int>& out) {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     CommandLine& o = r.options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
+        // The game takes no file names or other operands, so nothing may follow "--".
+        if (optionsEnded) {
+            r.error = "unexpected argument \"" + args[i] + "\" (ilvo takes options only)";
+            return r;
+        }
+        if (args[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" gives the value in the same argument, so it may be empty or begin with "--".
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        bool valueTaken = false;
         auto value = [&](const char* what) -> const std::string* {
+            valueTaken = true;
+            if (inlineValue) return &*inlineValue;
             if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
                 r.error = flag + " needs " + what;
                 return nullptr;
@@ -45,6 +65,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.continueGame = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
         } else if (flag == "--frames") {
             const std::string* v = value("a number of frames");
             int n = 0;
@@ -88,6 +110,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             r.error = "unknown argument \"" + flag + "\"";
         }
+        if (r.error.empty() && inlineValue && !valueTaken) r.error = flag + " takes no value, got \"" + args[i] + "\"";
         if (!r.error.empty()) return r;
     }
     if (o.level && o.continueGame) r.error = "--level and --continue cannot be combined";
@@ -108,6 +131,10 @@ std::string UsageText() {
            "  --screenshot FILE   write a PNG of the last frame to FILE\n"
            "  --window WxH        window size in pixels (default: 9:16 fitted to the screen)\n"
            "  --help              show this text\n"
+           "  --version           show the version and the commit the game was built from\n"
+           "an option's value may also follow an equals sign (--frames=120); \"--\" ends the options.\n"
+           "exit status: 0 when the game ran (and wrote the screenshot asked for), 1 when it could not\n"
+           "start or run, 2 for a malformed command line or replay file.\n"
            "keys while playing:\n"
            "  Escape              back: closes a panel, leaves a screen (the phone's back button)\n"
            "  F12                 shows or hides the on-screen log (a developer aid)\n";

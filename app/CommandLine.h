@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<int> level; // start the level with this index
     bool continueGame = false; // continue as the menu's play button does
     bool help = false;
+    bool version = false; // print the name, version and commit, then exit
 };
 
 /// The result of parsing: the options, or an error that names the offending argument.

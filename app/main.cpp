@@ -1,3 +1,4 @@
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::printf("%s", Tovanel::ILVO::App::UsageText().c_str());
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("ilvo %s (commit %s)\n", Tovanel::ILVO::App::BuildVersion(), Tovanel::ILVO::App::BuildCommit());
         return 0;
     }
     return Tovanel::ILVO::App::RunGame(parsed.options);

@@ -46,6 +46,34 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     }
 }
 
+TEST(CommandLine, ValuesAfterAnEqualsSignAndTheEndOfOptions) {
+    // "--name=value" reads as "--name value", and may carry what the spaced form cannot: an empty
+    // value or one that begins with "--".
+    auto r = ParseCommandLine({"--frames=120", "--window=540x960", "--screenshot=--odd.png", "--scene=Level3",
+                               "--headless", "--version", "--"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_EQ(r.options.window, std::make_pair(540, 960));
+    EXPECT_EQ(r.options.screenshot, "--odd.png");
+    EXPECT_EQ(r.options.scene, "Level3");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.version);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{{"--frames="}, "--frames needs a positive number, got \"\""},
+          Case{{"--data-dir="}, "--data-dir needs a folder, got an empty name"},
+          Case{{"--headless=yes"}, "--headless takes no value, got \"--headless=yes\""},
+          Case{{"--fly=3"}, "unknown argument \"--fly\""},
+          Case{{"--", "--headless"}, "unexpected argument \"--headless\" (ilvo takes options only)"},
+          Case{{"--headless", "--", "level3.txt"}, "unexpected argument \"level3.txt\" (ilvo takes options only)"}}) {
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+}
+
 TEST(CommandLine, AReplayWhoseLastFrameNearsTheIntegerLimitIsRefused) {
     // The run of a replay lasts its last frame plus a margin; a frame near the integer limit
     // would overflow that count and play for ever. Such a file is refused as it loads, which
