@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputReplay.h"
 #include "platform/services/AssetBundleRequest.h"
+#include "platform/services/ContentLocation.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tovanel::ILVO::App {
 namespace {
@@ -40,6 +42,12 @@ std::unique_ptr<Platform::Backend> OpenBackend(const CommandLine& options, bool&
     std::string error;
     auto backend = Platform::CreateBackend(backendOptions, error);
     if (!backend && !headless) {
+        // Only a run that ends by itself goes on unseen; a player's start says why it stops.
+        if (!options.frames) {
+            Platform::Log::Error("No window could be opened (" + error +
+                                 "); start with --headless, or give --frames to play headless instead");
+            return nullptr;
+        }
         Platform::Log::Warning("No window could be opened (" + error + "); playing headless instead");
         headless = true;
         backendOptions.headless = true;
@@ -138,14 +146,15 @@ int StartRequestedLevel(Platform::Engine& engine, const CommandLine& options, bo
 
 } // namespace
 
-std::filesystem::path ContentFolder() {
-    if (const char* env = std::getenv("ILVO_CONTENT_DIR"); env && *env) return env;
-    return std::filesystem::path(ILVO_SOURCE_DIR) / "content";
-}
-
-std::filesystem::path GeneratedFolder() {
-    if (const char* env = std::getenv("ILVO_GENERATED_DIR"); env && *env) return env;
-    return std::filesystem::path(ILVO_BINARY_DIR) / "generated";
+std::vector<Platform::ContentFolders> ContentCandidates() {
+    std::vector<Platform::ContentFolders> candidates;
+    if (std::filesystem::path program = Platform::ContentLocation::ExecutableFolder(); !program.empty()) {
+        const std::filesystem::path installed = (program / ILVO_INSTALLED_DATA).lexically_normal();
+        candidates.push_back({installed / "content", installed / "generated"});
+    }
+    candidates.push_back(
+        {std::filesystem::path(ILVO_SOURCE_DIR) / "content", std::filesystem::path(ILVO_BINARY_DIR) / "generated"});
+    return candidates;
 }
 
 int RunGame(const CommandLine& options) {
@@ -160,6 +169,16 @@ int RunGame(const CommandLine& options) {
         }
     }
 
+    const std::vector<Platform::ContentFolders> candidates = ContentCandidates();
+    const std::optional<Platform::ContentFolders> folders = Platform::ContentLocation::Find(candidates);
+    if (!folders) {
+        std::string places;
+        for (const auto& candidate : candidates) places += (places.empty() ? "" : ", ") + candidate.content.string();
+        Platform::Log::Error("Start-up failed: no game content found (looked for project.json in " + places + "; " +
+                             Platform::ContentLocation::kContentVariable + " names another folder)");
+        return 1;
+    }
+
     Platform::Engine engine;
     bool headless = options.headless;
     auto backend = OpenBackend(options, headless);
@@ -167,7 +186,7 @@ int RunGame(const CommandLine& options) {
 
     Platform::PlatformConfig config;
     if (options.dataDir) config.dataDir = *options.dataDir;
-    config.contentDir = ContentFolder();
+    config.contentDir = folders->content;
     if (headless) config.webOpener = Platform::WebOpener::LogOnly();
     // Headless frames hold no one up; a downloaded bundle then completes at the same frame on
     // every run instead of whenever a worker thread is done.
@@ -177,9 +196,10 @@ int RunGame(const CommandLine& options) {
     (void)engine.Service<Platform::AudioSystem>().Open(headless ? Platform::AudioBackend::Headless
                                                                 : Platform::AudioBackend::Sdl);
 
+    Platform::Log::Info("Content from: " + folders->content.string());
     auto& content = engine.Service<Platform::ContentDatabase>();
     content.SetRoot(config.contentDir);
-    content.AddOverlayRoot(GeneratedFolder());
+    if (!folders->generated.empty()) content.AddOverlayRoot(folders->generated);
 
     std::string boot = options.scene.value_or(content.ProjectText("bootScene", kDefaultBootScene));
     auto load = engine.Scenes().LoadSceneNow(boot);

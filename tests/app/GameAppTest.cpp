@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,68 @@ TEST_F(GameAppTest, AReplayRunLastsUntilTheLevelHasComeToRest) {
     options.replayFile = (std::filesystem::path(ILVO_SOURCE_DIR) / "tests/e2e/replays/level5_solve.txt").string();
     EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), 0);
     EXPECT_TRUE(log.Contains("LEVEL CLEARED"));
+}
+
+} // namespace
+
+namespace {
+
+// Sets environment variables for one test (nullptr unsets) and restores them afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// Without a display SDL falls back to a video driver that shows nothing. A windowed start then
+// says so: a run with --frames goes on headless, a player's start (no --frames) stops.
+TEST_F(GameAppTest, AWindowedStartWithoutADisplaySaysSo) {
+    ScopedEnvironment noDisplay{{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+    struct Case {
+        std::optional<int> frames;
+        int code;
+        const char* says;
+    };
+    for (const Case& c : {Case{std::nullopt, 1, "; start with --headless, or give --frames to play headless instead"},
+                          Case{3, 0, "; playing headless instead"}}) {
+        SCOPED_TRACE(c.frames.value_or(0));
+        log.Clear();
+        Tovanel::ILVO::App::CommandLine options;
+        options.frames = c.frames;
+        options.dataDir = dataDir.string();
+        EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), c.code);
+        EXPECT_TRUE(log.Contains("No window could be opened (no display found; SDL fell back to its "));
+        EXPECT_TRUE(log.Contains(c.says));
+    }
+}
+
+TEST_F(GameAppTest, TheStartNamesWhereTheContentComesFrom) {
+    const std::string content = (std::filesystem::temp_directory_path() / "ilvo_no_content_here").string();
+    Tovanel::ILVO::App::CommandLine options;
+    options.headless = true;
+    options.frames = 1;
+    options.dataDir = dataDir.string();
+    {
+        ScopedEnvironment elsewhere{{"ILVO_CONTENT_DIR", content.c_str()}};
+        EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), 1);
+        EXPECT_TRUE(log.Contains("Content from: " + content, Platform::LogType::Info));
+    }
+    log.Clear();
+    ScopedEnvironment unset{{"ILVO_CONTENT_DIR", nullptr}};
+    EXPECT_EQ(Tovanel::ILVO::App::RunGame(options), 0);
+    EXPECT_TRUE(log.Contains("Content from: " + (std::filesystem::path(ILVO_SOURCE_DIR) / "content").string()))
+        << "the test program lies in the build tree, with no installed data beside it";
 }
 
 } // namespace

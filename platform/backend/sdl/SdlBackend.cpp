@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace Platform {
 namespace {
@@ -57,6 +59,15 @@ private:
     bool devicesOpened_ = false;
     bool quit_ = false;
 };
+// Without a display SDL picks its offscreen or dummy video driver, and a window on it would run
+// unseen until killed. Those drivers serve a window only when asked for by name (SDL_VIDEODRIVER,
+// as the tests do); otherwise the driver's name is returned as the reason to refuse.
+std::string DisplaylessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return {};
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && *asked ? std::string() : std::string(driver);
+}
 } // namespace
 
 void FitPortraitWindow(int usableWidth, int usableHeight, int& width, int& height) {
@@ -74,6 +85,11 @@ void FitPortraitWindow(int usableWidth, int usableHeight, int& width, int& heigh
 std::unique_ptr<Backend> CreateSdlBackend(const BackendOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (std::string fallback = DisplaylessDriver(); !fallback.empty()) {
+        error = "no display found; SDL fell back to its " + fallback + " video driver, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     int w = options.width;
