@@ -15,6 +15,10 @@ struct Node {
     std::vector<int> next;
 };
 
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::vector<Move> PathTo(const std::vector<Node>& nodes, int i) {
     std::vector<Move> path;
     for (; nodes[static_cast<std::size_t>(i)].parent >= 0; i = nodes[static_cast<std::size_t>(i)].parent) {
@@ -119,7 +123,7 @@ std::string Describe(const Level& level, const Proof& proof, std::size_t listed)
     if (proof.exhausted) out += "  the walk stopped after " + std::to_string(proof.states) + " states\n";
     out += "  reachable states: " + std::to_string(proof.states) + "\n";
     if (proof.clearable) {
-        out += "  cleared in " + std::to_string(proof.solution.size()) + " moves:\n";
+        out += "  cleared in " + Count(proof.solution.size(), "move", "moves") + ":\n";
         AppendPath(out, level, proof.solution);
     } else {
         out += "  the level cannot be cleared\n";
@@ -127,8 +131,8 @@ std::string Describe(const Level& level, const Proof& proof, std::size_t listed)
     if (proof.deadEndStates == 0) {
         out += "  dead ends: none\n";
     } else {
-        out += "  dead ends: " + std::to_string(proof.deadEndStates) + " states from which the level cannot clear; " +
-               std::to_string(proof.deadEnds.size()) + " of them first reached by:\n";
+        out += "  dead ends: " + Count(proof.deadEndStates, "state", "states") +
+               " from which the level cannot clear, first reached by:\n";
         for (std::size_t i = 0; i < proof.deadEnds.size() && i < listed; ++i) {
             out += "    dead end " + std::to_string(i + 1) + ":\n";
             AppendPath(out, level, proof.deadEnds[i].path);
@@ -137,7 +141,7 @@ std::string Describe(const Level& level, const Proof& proof, std::size_t listed)
     if (proof.looksSolved.empty()) {
         out += "  looks solved but not cleared: none\n";
     } else {
-        out += "  looks solved but not cleared: " + std::to_string(proof.looksSolved.size()) + " states\n";
+        out += "  looks solved but not cleared: " + Count(proof.looksSolved.size(), "state", "states") + "\n";
         for (std::size_t i = 0; i < proof.looksSolved.size() && i < listed; ++i) {
             out += "    " + proof.looksSolved[i].why + ", after:\n";
             AppendPath(out, level, proof.looksSolved[i].path);

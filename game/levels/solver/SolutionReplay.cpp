@@ -102,8 +102,9 @@ public:
     }
 
     std::string Play() {
-        std::string header = "# " + level_.scene + ", solved by the level solver in " +
-                             std::to_string(proof_.solution.size()) + " moves.\n";
+        const std::size_t moves = proof_.solution.size();
+        std::string header = "# " + level_.scene + ", solved by the level solver in " + std::to_string(moves) +
+                             (moves == 1 ? " move.\n" : " moves.\n");
         header += "# Frame 1 is the first frame of play; 60 frames a second. Positions are pixels of the\n"
                   "# 1080 x 1920 screen from its lower left.\n";
         const bool givesCards = std::any_of(proof_.solution.begin(), proof_.solution.end(),

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace Tovanel::ILVO::Solver {
@@ -81,6 +83,52 @@ TEST(LevelSolver, ABehaviourTheModelCannotFollowLeavesTheLevelUnproven) {
     EXPECT_FALSE(proof.Proven());
     EXPECT_NE(Describe(level, proof).find("unknown behaviour: Winder"), std::string::npos);
 }
+
+struct ToolCase {
+    std::string name;
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> shows;
+    std::string neverShows;
+};
+
+class LevelSolveTool : public ::testing::TestWithParam<ToolCase> {};
+
+// The tool proves the catalogue's levels (the tutorial LooksSolved, then DeadEnd): it exits 0 only
+// when every level named is proven, and names a level it does not know.
+TEST_P(LevelSolveTool, ExitsZeroOnlyWhenEveryLevelNamedIsProven) {
+    const ToolCase& c = GetParam();
+    const std::string command =
+        std::string(ILVO_BUILD_DIR) + "/tools/level_solve " + kFixture.string() + " " + c.arguments + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << output;
+    for (const std::string& text : c.shows) {
+        EXPECT_NE(output.find(text), std::string::npos) << text << " in:\n" << output;
+    }
+    if (!c.neverShows.empty()) {
+        EXPECT_EQ(output.find(c.neverShows), std::string::npos) << output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelSolveTool,
+    ::testing::Values(
+        ToolCase{"EveryLevel",
+                 "",
+                 1,
+                 {"level 0 (LooksSolved):", "  PROVEN in ", "level 1 (DeadEnd):", "dead end 1:\n      1. tap Lamp",
+                  "  NOT PROVEN in "},
+                 ""},
+        ToolCase{"TheTutorialByNumber", "0", 0, {"level 0 (LooksSolved):", "  PROVEN in "}, "DeadEnd"},
+        ToolCase{"ALevelByItsScene", "deadend", 1, {"level 1 (DeadEnd):", "  NOT PROVEN in "}, "LooksSolved"},
+        ToolCase{"AnUnknownLevel", "Nowhere", 2, {"level_solve: no level Nowhere in the catalogue", "usage:"}, ""}),
+    [](const ::testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Tovanel::ILVO::Solver
