@@ -28,6 +28,32 @@ std::vector<Move> PathTo(const std::vector<Node>& nodes, int i) {
     return path;
 }
 
+/// Which win conditions no state reachable from `from` has reached, in words.
+std::string WhyStuck(const Level& level, const std::vector<Node>& nodes, int from) {
+    std::vector<bool> everWon(level.pieces.size(), false);
+    std::vector<bool> seen(nodes.size(), false);
+    std::deque<int> work{from};
+    seen[static_cast<std::size_t>(from)] = true;
+    while (!work.empty()) {
+        const Node& n = nodes[static_cast<std::size_t>(work.front())];
+        work.pop_front();
+        for (std::size_t p = 0; p < level.pieces.size(); ++p) {
+            if (n.state.pieces[p].won || !level.pieces[p].win) everWon[p] = true;
+        }
+        for (int next : n.next) {
+            if (!seen[static_cast<std::size_t>(next)]) {
+                seen[static_cast<std::size_t>(next)] = true;
+                work.push_back(next);
+            }
+        }
+    }
+    std::string never;
+    for (std::size_t p = 0; p < level.pieces.size(); ++p) {
+        if (!everWon[p]) never += (never.empty() ? "" : ", ") + level.pieces[p].name;
+    }
+    return never.empty() ? "its win conditions never hold together on one goal layer" : "never reached again: " + never;
+}
+
 void AppendPath(std::string& out, const Level& level, const std::vector<Move>& path) {
     if (path.empty()) {
         out += "      (at the start)\n";
@@ -109,7 +135,8 @@ Proof ProveLevel(const Level& level, std::size_t stateLimit) {
         if (!canClear[i]) {
             ++proof.deadEndStates;
             if (n.parent < 0 || canClear[static_cast<std::size_t>(n.parent)])
-                proof.deadEnds.push_back({PathTo(nodes, static_cast<int>(i)), {}});
+                proof.deadEnds.push_back(
+                    {PathTo(nodes, static_cast<int>(i)), WhyStuck(level, nodes, static_cast<int>(i))});
         }
         std::string why;
         if (rules.LooksSolved(n.state, why)) proof.looksSolved.push_back({PathTo(nodes, static_cast<int>(i)), why});
@@ -134,7 +161,7 @@ std::string Describe(const Level& level, const Proof& proof, std::size_t listed)
         out += "  dead ends: " + Count(proof.deadEndStates, "state", "states") +
                " from which the level cannot clear, first reached by:\n";
         for (std::size_t i = 0; i < proof.deadEnds.size() && i < listed; ++i) {
-            out += "    dead end " + std::to_string(i + 1) + ":\n";
+            out += "    dead end " + std::to_string(i + 1) + " (" + proof.deadEnds[i].why + "):\n";
             AppendPath(out, level, proof.deadEnds[i].path);
         }
     }

@@ -11,7 +11,7 @@ namespace Tovanel::ILVO::Solver {
 /// A state reached from the start, with the shortest way there.
 struct Finding {
     std::vector<Move> path;
-    std::string why; // for a state that looks solved
+    std::string why; // what keeps a dead end from clearing, or why a state that looks solved does not clear
 };
 
 /// What a breadth-first walk over every state reachable from a level's start found.

@@ -50,9 +50,11 @@ TEST(LevelSolver, ADeadEndIsReportedWithTheMovesThatLeadThere) {
     EXPECT_EQ(Words(level, proof.solution), (Path{"carry Key to KeyHole", "tap Lamp"}));
     ASSERT_EQ(proof.deadEnds.size(), 1u);
     EXPECT_EQ(Words(level, proof.deadEnds[0].path), Path{"tap Lamp"});
+    EXPECT_EQ(proof.deadEnds[0].why, "never reached again: Key");
     EXPECT_GE(proof.deadEndStates, 1u);
     EXPECT_FALSE(proof.Proven());
-    EXPECT_NE(Describe(level, proof).find("dead end 1:\n      1. tap Lamp"), std::string::npos)
+    EXPECT_NE(Describe(level, proof).find("dead end 1 (never reached again: Key):\n      1. tap Lamp"),
+              std::string::npos)
         << Describe(level, proof);
 }
 
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"EveryLevel",
                  "",
                  1,
-                 {"level 0 (LooksSolved):", "  PROVEN in ", "level 1 (DeadEnd):", "dead end 1:\n      1. tap Lamp",
-                  "  NOT PROVEN in "},
+                 {"level 0 (LooksSolved):", "  PROVEN in ", "level 1 (DeadEnd):",
+                  "dead end 1 (never reached again: Key):\n      1. tap Lamp", "  NOT PROVEN in "},
                  ""},
         ToolCase{"TheTutorialByNumber", "0", 0, {"level 0 (LooksSolved):", "  PROVEN in "}, "DeadEnd"},
         ToolCase{"ALevelByItsScene", "deadend", 1, {"level 1 (DeadEnd):", "  NOT PROVEN in "}, "LooksSolved"},
