@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
     if (o.writeReplay && replayIsFolder) std::filesystem::create_directories(o.replay);
 
     bool allProven = true;
+    std::size_t proven = 0;
+    const auto allStarted = std::chrono::steady_clock::now();
     for (const auto& level : chosen) {
         const auto started = std::chrono::steady_clock::now();
         Platform::Scene scene(level->sceneName, false);
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
         std::printf("%s", Solver::Describe(model, proof).c_str());
         std::printf("  %s in %.3f s\n", proof.Proven() ? "PROVEN" : "NOT PROVEN", seconds);
         allProven = allProven && proof.Proven();
+        if (proof.Proven()) ++proven;
         if (o.writeReplay && proof.clearable) {
             const std::filesystem::path out =
                 replayIsFolder ? o.replay / (Lower(level->sceneName) + "_solve.txt") : o.replay;
@@ -182,5 +185,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - allStarted).count();
+    std::printf("level_solve: %zu of %zu levels proven in %.3f s\n", proven, chosen.size(), total);
     return allProven ? 0 : 1;
 }
