@@ -441,8 +441,10 @@ std::vector<Move> Rules::Moves(const State& s) const {
             std::vector<bool> offered(level_.spots.size(), false);
             for (const DropEntry& e : p.entries) {
                 const Spot& spot = level_.spots[Index(e.spot)];
-                if (offered[Index(e.spot)] || e.spot + 1 == ps.pos || !spot.inPlayColumn || !ChainOn(s, spot.chain))
-                    continue;
+                // Back onto its own single spot the piece finds the spot taken (by itself) and
+                // goes to its start, as carrying it back does; a spot for several takes it again.
+                const bool ownSingleSpot = e.spot + 1 == ps.pos && !spot.multiple;
+                if (offered[Index(e.spot)] || ownSingleSpot || !spot.inPlayColumn || !ChainOn(s, spot.chain)) continue;
                 offered[Index(e.spot)] = true;
                 add(Move::Kind::Carry, e.spot);
             }
