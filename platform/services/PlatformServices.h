@@ -3,6 +3,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/DeviceLanguage.h"
+#include "platform/services/DeviceMotionPreference.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/TextResources.h"
 #include "platform/services/WebOpener.h"
@@ -23,7 +24,7 @@ struct PlatformConfig {
 };
 
 /// The engine's platform services: data folder, preferences, analytics, packaged text
-/// resources, web-address opener and device language. Reach it with
+/// resources, web-address opener, device language and motion preference. Reach it with
 /// `Engine::Current().Service<PlatformServices>()`; call Configure once at start-up (a
 /// service used before that configures itself with the defaults).
 class PlatformServices {
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] TextResources& Resources();
     [[nodiscard]] WebOpener& Web();
     [[nodiscard]] DeviceLanguage& Language();
+    [[nodiscard]] DeviceMotionPreference& Motion() { return motion_; }
 
 private:
     void EnsureConfigured();
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<TextResources> resources_;
     std::unique_ptr<WebOpener> web_;
     DeviceLanguage language_;
+    DeviceMotionPreference motion_;
     bool ownsLogFile_ = false;
 };
 
