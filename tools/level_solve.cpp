@@ -3,16 +3,18 @@
 // that look solved without clearing. Exits 0 only when every level named is proven (clearable,
 // no dead end, no behaviour the solver does not know), 1 otherwise, 2 on a usage error.
 //
-//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT]
+//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT] [--model]
 //
 // LEVEL is a level number (0 is the tutorial) or a scene name; without one every level of the
 // catalogue is proven. With --replay the shortest solution of each level is written as a replay
-// file: OUT itself when one level is named, else OUT/<scene>_solve.txt (in lower case).
+// file: OUT itself when one level is named, else OUT/<scene>_solve.txt (in lower case). --model
+// also lists each level's pieces and reactions as the solver sees them.
 
 #include "game/GameTypes.h"
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/LevelContainer.h"
 #include "game/levels/solver/LevelSearch.h"
+#include "game/levels/solver/ModelDescription.h"
 #include "game/levels/solver/SolutionReplay.h"
 
 #include "framework/localization/CSVReader.h"
@@ -45,11 +47,13 @@ struct Options {
     std::vector<std::string> levels;
     std::filesystem::path replay;
     bool writeReplay = false;
+    bool showModel = false;
 };
 
 int Usage(const char* why) {
     if (why) std::fprintf(stderr, "level_solve: %s\n", why);
-    std::fprintf(stderr, "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT]\n");
+    std::fprintf(stderr,
+                 "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT] [--model]\n");
     return 2;
 }
 
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return Usage("--replay needs a file or folder");
             o.replay = argv[++i];
             o.writeReplay = true;
+        } else if (a == "--model") {
+            o.showModel = true;
         } else if (a.starts_with("--")) {
             return Usage(("unknown option " + a).c_str());
         } else {
@@ -166,6 +172,7 @@ int main(int argc, char** argv) {
         for (Platform::GameObject* root : std::vector<Platform::GameObject*>(scene.RootObjects()))
             engine.DestroyImmediate(*root);
         model.cards = CardsOnArrival(*catalogue, *level, haveTable ? &table : nullptr);
+        if (o.showModel) std::printf("  model:\n%s", Solver::DescribeModel(model).c_str());
         const Solver::Proof proof = Solver::ProveLevel(model);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("%s", Solver::Describe(model, proof).c_str());

@@ -2,6 +2,7 @@
 // the dead ends, the states that look solved without clearing, and what it cannot model.
 
 #include "game/levels/solver/LevelSearch.h"
+#include "game/levels/solver/ModelDescription.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -53,6 +54,9 @@ TEST(LevelSolver, ADeadEndIsReportedWithTheMovesThatLeadThere) {
     EXPECT_EQ(proof.deadEnds[0].why, "never reached again: Key");
     EXPECT_GE(proof.deadEndStates, 1u);
     EXPECT_FALSE(proof.Proven());
+    EXPECT_NE(DescribeModel(level).find("reaction LightsOut: when Lamp reaches its goal, switches off KeyHole"),
+              std::string::npos)
+        << DescribeModel(level);
     EXPECT_NE(Describe(level, proof).find("dead end 1 (never reached again: Key):\n      1. tap Lamp"),
               std::string::npos)
         << Describe(level, proof);
