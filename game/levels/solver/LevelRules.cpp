@@ -392,7 +392,8 @@ std::vector<Move> Rules::Moves(const State& s) const {
         const Piece& p = level_.pieces[i];
         const PieceState& ps = s.pieces[i];
         const int pi = static_cast<int>(i);
-        if (!ps.created || !ps.awake || !Active(s, pi)) continue;
+        // Touches and cards find a piece only through its collider.
+        if (!ps.created || !ps.awake || !Active(s, pi) || p.area.Empty()) continue;
         auto add = [&](Move::Kind kind, int target = 0) {
             Move m;
             m.kind = kind;

@@ -90,6 +90,18 @@ TEST(LevelSolver, ABehaviourTheModelCannotFollowLeavesTheLevelUnproven) {
     EXPECT_NE(Describe(level, proof).find("unknown behaviour: Winder"), std::string::npos);
 }
 
+// A button without a collider can never be touched: the level is not clearable, not proven.
+TEST(LevelSolver, APieceWithoutAColliderCannotBeTouched) {
+    IlvoTest::HeadlessWorld world(kFixture);
+    const Level level = Read(world, "NoCollider");
+    const Proof proof = ProveLevel(level);
+
+    EXPECT_FALSE(proof.clearable);
+    EXPECT_EQ(proof.states, 1u);
+    EXPECT_EQ(proof.deadEndStates, 1u);
+    EXPECT_NE(Describe(level, proof).find("the level cannot be cleared"), std::string::npos);
+}
+
 struct ToolCase {
     std::string name;
     std::string arguments;
