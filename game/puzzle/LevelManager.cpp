@@ -1,5 +1,6 @@
 #include "game/puzzle/LevelManager.h"
 
+#include "game/levels/CardProgress.h"
 #include "game/puzzle/PuzzleTerms.h"
 
 #include "framework/core/GameManagerView.h"
@@ -28,7 +29,11 @@ void LevelManager::ChangeWinCondition(IQuestObject* changedCondition) {
     if (CheckForLevelClear()) {
         if (OnLevelCleared.HasHandlers()) OnLevelCleared.Raise();
         // LevelCleared resets and drops this registry: nothing of it may be touched afterwards.
-        if (Framework::GameManagerView* manager = Framework::GameManagerView::Instance()) manager->LevelCleared();
+        if (Framework::GameManagerView* manager = Framework::GameManagerView::Instance()) {
+            manager->LevelCleared();
+            // The last card shows its picture from now on, in this run and the next ones.
+            if (manager->ShowGameOver()) CardProgress::RecordGameWon();
+        }
     }
 }
 

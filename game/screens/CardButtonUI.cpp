@@ -1,7 +1,11 @@
 #include "game/screens/CardButtonUI.h"
 
+#include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/screens/LevelSelectionScreen.h"
+
+#include "framework/core/PrefabManager.h"
+#include "framework/localization/LocalizationManager.h"
 
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
@@ -12,7 +16,11 @@
 
 namespace Tovanel::ILVO::UI {
 void CardButtonUI::Describe(Platform::Fields<CardButtonUI>& f) {
-    f.Field("lockedImage", &CardButtonUI::lockedImage).Method("ButtonStartLevel", &CardButtonUI::ButtonStartLevel);
+    f.Field("lockedImage", &CardButtonUI::lockedImage)
+        .Field("faceDown", &CardButtonUI::faceDown)
+        .Field("faceDownNumber", &CardButtonUI::faceDownNumber)
+        .Field("faceDownName", &CardButtonUI::faceDownName)
+        .Method("ButtonStartLevel", &CardButtonUI::ButtonStartLevel);
 }
 
 std::shared_ptr<Platform::Sprite> CardButtonUI::GridPicture(const LevelContainer& level,
@@ -51,6 +59,21 @@ void CardButtonUI::Setup(LevelSelectionScreen& lss, std::shared_ptr<LevelContain
 void CardButtonUI::SetLockedImage() {
     if (!levelContainer) return;
     if (Platform::GameObject* lock = lockedImage.Get()) lock->SetActive(!levelContainer->isUnlocked);
+    const bool showBack = levelContainer->isUnlocked && !CardProgress::IsCleared(*levelContainer);
+    if (Platform::GameObject* back = faceDown.Get()) back->SetActive(showBack);
+    if (!showBack) return;
+    const std::string number = std::to_string(levelContainer->levelIndex);
+    const auto bold = Framework::LocalizationManager::CurrentFont(true);
+    if (Platform::Text* text = faceDownNumber.Get()) {
+        if (bold) text->SetFont(bold);
+        text->SetText(number);
+    }
+    if (Platform::Text* text = faceDownName.Get()) {
+        const std::string key = Framework::PrefabManager::LevelNameLoc() + number;
+        const auto* localization = Framework::LocalizationManager::Current();
+        if (bold) text->SetFont(bold);
+        text->SetText(localization ? localization->GetTranslation(key) : key);
+    }
 }
 
 void CardButtonUI::ButtonStartLevel() {

@@ -1,6 +1,7 @@
 #include "game/screens/CardCollectionDragIn.h"
 
 #include "game/input/InputManager.h"
+#include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/puzzle/PuzzleTerms.h"
 #include "game/puzzle/QuestObjectView.h"
@@ -28,7 +29,11 @@ void CardCollectionDragIn::Setup(const std::shared_ptr<Framework::ILevel>& level
     const int levels = registry ? registry->NumberOfLevels() : 0;
     if (levelCon && cardNumber >= 0 && cardNumber <= levels) {
         if (Platform::SpriteRenderer* sprite = mySprite.Get()) {
-            if (const LevelContainer* record = LevelContainer::From(levelCon)) sprite->SetSprite(record->cardPreview);
+            if (const LevelContainer* record = LevelContainer::From(levelCon)) {
+                // A card whose level is not cleared yet is held face down, as the strip shows it.
+                const bool faceDown = !CardProgress::IsCleared(*record) && screen && screen->cardBackPicture;
+                sprite->SetSprite(faceDown ? screen->cardBackPicture : record->cardPreview);
+            }
         }
         if (InputManager* input = CurrentInputManager()) input->RegisterCardDragIn(this);
         return;

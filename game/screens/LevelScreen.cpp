@@ -1,5 +1,6 @@
 #include "game/screens/LevelScreen.h"
 
+#include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/screens/CardCollectionDragIn.h"
 
@@ -34,9 +35,12 @@ std::shared_ptr<ILevel> PlayedLevel() {
     return manager ? manager->CurrentLevel() : nullptr;
 }
 
-std::shared_ptr<Platform::Sprite> CardPicture(const std::shared_ptr<ILevel>& card) {
+/// A card's picture, or its back while its level has not been cleared.
+std::shared_ptr<Platform::Sprite> CardPicture(const std::shared_ptr<ILevel>& card,
+                                              const std::shared_ptr<Platform::Sprite>& back) {
     const LevelContainer* record = LevelContainer::From(card);
-    return record ? record->cardPreview : nullptr;
+    if (!record) return nullptr;
+    return CardProgress::IsCleared(*record) ? record->cardPreview : back;
 }
 
 /// The world point under a control's centre (z = 0).
@@ -62,6 +66,7 @@ void LevelScreen::Describe(Platform::Fields<LevelScreen>& f) {
         .Field("currentCardImage", &LevelScreen::currentCardImage)
         .Field("nextCardImage", &LevelScreen::nextCardImage)
         .Field("currentCardName", &LevelScreen::currentCardName)
+        .Field("cardBackPicture", &LevelScreen::cardBackPicture)
         .Method("ButtonCardCollection", &LevelScreen::ButtonCardCollection)
         .Method("ShowCardCollection", &LevelScreen::ShowCardCollection)
         .Method("ButtonSwitchCard", &LevelScreen::ButtonSwitchCard)
@@ -200,9 +205,9 @@ void LevelScreen::DisplayCards() {
     if (!currentCard) return;
     lastCard = GetNextUnlockedCard(false, currentCard);
     nextCard = GetNextUnlockedCard(true, currentCard);
-    if (Platform::UiImage* image = lastCardImage.Get()) image->SetSprite(CardPicture(lastCard));
-    if (Platform::UiImage* image = currentCardImage.Get()) image->SetSprite(CardPicture(currentCard));
-    if (Platform::UiImage* image = nextCardImage.Get()) image->SetSprite(CardPicture(nextCard));
+    if (Platform::UiImage* image = lastCardImage.Get()) image->SetSprite(CardPicture(lastCard, cardBackPicture));
+    if (Platform::UiImage* image = currentCardImage.Get()) image->SetSprite(CardPicture(currentCard, cardBackPicture));
+    if (Platform::UiImage* image = nextCardImage.Get()) image->SetSprite(CardPicture(nextCard, cardBackPicture));
     if (Platform::Text* name = currentCardName.Get()) {
         if (LocalizationManager* loc = LocalizationManager::Current()) {
             if (auto bold = LocalizationManager::CurrentFont(true)) name->SetFont(std::move(bold));

@@ -85,6 +85,8 @@ public:
     Platform::Handle<Platform::UiImage> currentCardImage;
     Platform::Handle<Platform::UiImage> nextCardImage;
     Platform::Handle<Platform::Text> currentCardName;
+    /// Shown in place of a card's picture while its level has not been cleared.
+    std::shared_ptr<Platform::Sprite> cardBackPicture;
 
     static void Describe(Platform::Fields<LevelScreen>& f);
 

@@ -1,5 +1,6 @@
 #include "game/screens/LevelSelectionScreen.h"
 
+#include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/screens/CardButtonUI.h"
 
@@ -24,6 +25,7 @@ void LevelSelectionScreen::Describe(Platform::Fields<LevelSelectionScreen>& f) {
         .Field("startLevelPanel", &LevelSelectionScreen::startLevelPanel)
         .Field("detailPreviewImage", &LevelSelectionScreen::detailPreviewImage)
         .Field("cardNameText", &LevelSelectionScreen::cardNameText)
+        .Field("cardBackPicture", &LevelSelectionScreen::cardBackPicture)
         .Method("ButtonCloseupPanel", &LevelSelectionScreen::ButtonCloseupPanel)
         .Method("ButtonStartLevel", &LevelSelectionScreen::ButtonStartLevel)
         .Method("ButtonMainMenu", &LevelSelectionScreen::ButtonMainMenu);
@@ -71,7 +73,10 @@ void LevelSelectionScreen::ButtonCloseupPanel() {
         return;
     }
     if (!currentlySelectedCard) return;
-    if (Platform::UiImage* image = detailPreviewImage.Get()) image->SetSprite(currentlySelectedCard->cardPreview);
+    if (Platform::UiImage* image = detailPreviewImage.Get()) {
+        const bool cleared = CardProgress::IsCleared(*currentlySelectedCard);
+        image->SetSprite(cleared ? currentlySelectedCard->cardPreview : cardBackPicture);
+    }
     if (Platform::Text* name = cardNameText.Get()) {
         const std::string key =
             Framework::PrefabManager::LevelNameLoc() + std::to_string(currentlySelectedCard->levelIndex);

@@ -29,6 +29,8 @@ public:
     Platform::Handle<Platform::GameObject> startLevelPanel;
     Platform::Handle<Platform::UiImage> detailPreviewImage;
     Platform::Handle<Platform::Text> cardNameText;
+    /// Shown in the close-up in place of the picture while the card's level is not cleared.
+    std::shared_ptr<Platform::Sprite> cardBackPicture;
 
     /// The card chosen last (null before the first choice).
     std::shared_ptr<LevelContainer> currentlySelectedCard;

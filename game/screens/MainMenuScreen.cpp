@@ -1,6 +1,7 @@
 #include "game/screens/MainMenuScreen.h"
 
 #include "game/audio/StoredVolumes.h"
+#include "game/levels/CardProgress.h"
 
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
@@ -157,6 +158,7 @@ void MainMenuScreen::ButtonHardReset() {
     auto* manager = Manager();
     if (!manager) return;
     manager->ClearSaveFile();
+    CardProgress::ForgetGameWon();
     manager->Continue();
 }
 

@@ -191,6 +191,26 @@ TEST(CardsReplay, TheWrongCardFliesBackIntoTheStripWhichOpensAgain) {
     EXPECT_EQ(game.Find<Tovanel::ILVO::CardCollectionDragIn>(), nullptr) << "back in the strip";
     EXPECT_TRUE(screen->IsCollectionShown()) << "the collection opened again";
     EXPECT_EQ(game.State(), GameState::MAIN_PHASE);
+
+    // The strip shows the pictures of cleared levels only: level 6 is not cleared (level 7 was
+    // started without being unlocked), so its card lies face down; levels 1-5 show theirs.
+    ASSERT_NE(screen->cardBackPicture, nullptr);
+    std::vector<std::shared_ptr<Platform::Sprite>> shown;
+    for (int i = 0; i < 12; ++i) {
+        for (auto* image : {screen->lastCardImage.Get(), screen->currentCardImage.Get(), screen->nextCardImage.Get()}) {
+            shown.push_back(image->GetSprite());
+        }
+        screen->ButtonSwitchCard(true);
+    }
+    std::string error;
+    auto catalogue = game.world.Content().Load<Tovanel::ILVO::AllLevelsObject>("assets/AllLevels.json", error);
+    ASSERT_TRUE(catalogue) << error;
+    for (const auto& level : catalogue->allLevels) {
+        if (!level || level->levelIndex > 6) continue;
+        const bool pictured = std::find(shown.begin(), shown.end(), level->cardPreview) != shown.end();
+        EXPECT_EQ(pictured, level->levelIndex < 6) << "card " << level->levelIndex;
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), screen->cardBackPicture), shown.end());
 }
 
 // Escape goes one step back: with the strip open it closes the strip, and only the next one asks

@@ -4,6 +4,7 @@
 
 #include "game/screens/LevelSelectionScreen.h"
 
+#include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/screens/CardButtonUI.h"
 
@@ -66,6 +67,38 @@ TEST_F(LevelSelectionScreenTest, EveryLevelHasACardInCatalogueOrderAndTheLocksFo
     EXPECT_EQ(Locks(), std::vector<bool>(static_cast<std::size_t>(levels), true));
 }
 
+// A card shows its picture only once its level is cleared (the next level unlocked, or for the
+// last level the game won); until then an unlocked card shows its back with its number and name.
+TEST_F(LevelSelectionScreenTest, AnUnlockedCardShowsItsBackUntilItsLevelIsCleared) {
+    auto* registry = Tovanel::Framework::PrefabManager::Instance();
+    const int levels = registry->NumberOfLevels();
+    auto faceDown = [&] {
+        std::vector<bool> backs;
+        for (CardButtonUI* card : Cards()) backs.push_back(card->faceDown->IsActiveSelf());
+        return backs;
+    };
+    for (int i = 0; i < 3; ++i) registry->GetLevel(i)->SetUnlocked(true); // levels 1-2 cleared, 3 reached
+    ChangeTo(GameState::LEVEL_SELECTION);
+    std::vector<bool> expected(static_cast<std::size_t>(levels), false);
+    expected[2] = true;
+    EXPECT_EQ(faceDown(), expected);
+    EXPECT_EQ(Cards()[2]->faceDownNumber->GetText(), "3");
+    EXPECT_EQ(Cards()[2]->faceDownName->GetText(), "The Drawbridge");
+    EXPECT_FALSE(Cards()[3]->faceDown->IsActiveSelf()) << "a locked card shows its lock, not its back";
+    EXPECT_TRUE(Cards()[3]->lockedImage->IsActiveSelf());
+
+    // The last card: reached but not won shows its back; the game won shows its picture.
+    ChangeTo(GameState::START_MENU);
+    for (int i = 0; i < levels; ++i) registry->GetLevel(i)->SetUnlocked(true);
+    ChangeTo(GameState::LEVEL_SELECTION);
+    EXPECT_TRUE(faceDown().back());
+    ChangeTo(GameState::START_MENU);
+    Tovanel::ILVO::CardProgress::RecordGameWon();
+    ChangeTo(GameState::LEVEL_SELECTION);
+    EXPECT_EQ(faceDown(), std::vector<bool>(static_cast<std::size_t>(levels), false));
+    Tovanel::ILVO::CardProgress::ForgetGameWon();
+}
+
 TEST_F(LevelSelectionScreenTest, TappingCardsOpensAndClosesTheCloseup) {
     auto* registry = Tovanel::Framework::PrefabManager::Instance();
     registry->GetLevel(0)->SetUnlocked(true);
@@ -91,7 +124,8 @@ TEST_F(LevelSelectionScreenTest, TappingCardsOpensAndClosesTheCloseup) {
     second.ButtonStartLevel();
     EXPECT_TRUE(CloseupShown());
     EXPECT_EQ(screen.cardNameText->GetText(), "The Clock Tower");
-    EXPECT_EQ(screen.detailPreviewImage->GetSprite(), Preview(1));
+    ASSERT_NE(screen.cardBackPicture, nullptr);
+    EXPECT_EQ(screen.detailPreviewImage->GetSprite(), screen.cardBackPicture) << "level 2 is not cleared yet";
 
     EXPECT_TRUE(screen.ButtonBack()) << "back closes the close-up first";
     EXPECT_FALSE(CloseupShown());
