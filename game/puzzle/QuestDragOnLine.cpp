@@ -5,6 +5,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
+
 namespace Tovanel::ILVO {
 
 using Platform::Vec2;
@@ -15,6 +17,7 @@ void QuestDragOnLine::Describe(Platform::Fields<QuestDragOnLine>& f) {
         .Field("startPos", &QuestDragOnLine::startPos)
         .Field("endPos", &QuestDragOnLine::endPos)
         .Field("lineSnappingDistance", &QuestDragOnLine::lineSnappingDistance)
+        .Field("captureShare", &QuestDragOnLine::captureShare)
         .Field("lineSnappingSpeed", &QuestDragOnLine::lineSnappingSpeed);
 }
 
@@ -25,6 +28,10 @@ Vec2 QuestDragOnLine::LineFramePoint(Vec2 linePoint) const {
 }
 
 Vec2 QuestDragOnLine::InternalStartPos() const { return LineFramePoint(startPos); }
+
+float QuestDragOnLine::CaptureDistance() const {
+    return std::max(lineSnappingDistance, captureShare * (InternalEndPos() - InternalStartPos()).Length());
+}
 Vec2 QuestDragOnLine::InternalEndPos() const { return LineFramePoint(endPos); }
 
 void QuestDragOnLine::Activate(Vec2 mousePos) {

@@ -198,7 +198,7 @@ std::pair<bool, int> QuestObjectView::CheckForGoal(Vec2 currentPos, int cardNumb
             if (questDragger) result = questDragger->CheckForGoal(currentPos, resetLayer);
             break;
         case Type::DRAG_ON_LINE:
-            result = questLineDragger.CheckForGoal(questLineDragger.lineSnappingDistance, _isWinCondition,
+            result = questLineDragger.CheckForGoal(questLineDragger.CaptureDistance(), _isWinCondition,
                                                    questLineDragger.lineSnappingSpeed);
             break;
         case Type::MEETING:

@@ -162,7 +162,9 @@ Platform::Routine QuestRotator::SnapToGoal(float goalRotation, float speed) {
             snappingCoroutine = {};
             co_return;
         }
-        const float step = speed * FrameSeconds();
+        const float dt = FrameSeconds();
+        const float eased = AngleToGoal(myObject->Rotation(), goalRotation) * (1.0f - std::exp(-kEaseRate * dt));
+        const float step = std::max(speed * dt, eased);
         const Quat target = QuatFromAngle(*myObject, goalRotation);
         if (z > goalRotation - step && z < goalRotation + step) {
             myObject->SetRotation(target);

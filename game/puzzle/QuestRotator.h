@@ -59,10 +59,14 @@ public:
     bool clampRotation = false;
     /// Stored with the level; nothing reads it.
     float startRotation = 0.0f;
-    /// A goal counts when the piece is closer to it than this (strictly).
-    float snappingAngle = 0.0f;
-    /// Degrees per second of the snapping routine; not level data.
+    /// A goal counts when the piece is closer to it than this (strictly): a generous capture,
+    /// so that a release that looks right is right.
+    float snappingAngle = kDefaultCaptureDegrees;
+    static constexpr float kDefaultCaptureDegrees = 15.0f;
+    /// Least degrees per second of the snapping routine; not level data. Far from its goal the
+    /// piece eases faster: each second it closes all but e^-kEaseRate of the rest.
     float snappingSpeed = 5.0f;
+    static constexpr float kEaseRate = 8.0f;
     /// The smoothed angle of the last move; starts at 0 and is never reset.
     float lastAngle = 0.0f;
     /// Direction from the pivot to the finger at the previous step.

@@ -238,7 +238,7 @@ private:
             auto world = [frame](Vec2 v) { return frame ? XY(frame->TransformPoint(Vec3(v.x, v.y, 0.0f))) : v; };
             p.lineStart = world(q.questLineDragger.startPos);
             p.lineEnd = world(q.questLineDragger.endPos);
-            p.captureDistance = q.questLineDragger.lineSnappingDistance;
+            p.captureDistance = q.questLineDragger.CaptureDistance();
             break;
         }
         case QuestObjectView::Type::MEETING:

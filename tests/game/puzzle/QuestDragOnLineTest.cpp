@@ -38,7 +38,9 @@ TEST(DragOnLine, FollowsTheFingerOnTheSegmentAndPublishesTheSquaredFraction) {
     EXPECT_EQ(probe.values[2], 0.0f);
 }
 
-TEST(DragOnLine, ReleaseSnapsToAnEndWithinTheSnappingDistance) {
+// The line is 4 long: by default a release within 15 % of it (0.6) is captured by an end; without
+// a share the distance alone (0.1) counts.
+TEST(DragOnLine, ReleaseSnapsToAnEndWithinTheCaptureDistance) {
     struct Case {
         const char* what;
         float releaseX;
@@ -47,12 +49,16 @@ TEST(DragOnLine, ReleaseSnapsToAnEndWithinTheSnappingDistance) {
         int layer;
         bool snaps;
         float finalX;
+        float share = Tovanel::ILVO::QuestDragOnLine::kDefaultCaptureShare;
     };
     const Case cases[] = {
         {"0.05 before the end", 3.95f, true, true, -1, true, 4},
         {"exactly on the end", 4, true, true, -1, false, 4},
-        {"0.15 before the end", 3.85f, true, false, 0, false, 3.85f},
-        {"0.05 after the start", 0.05f, true, false, 0, true, 0},
+        {"0.55 before the end", 3.45f, true, true, -1, true, 4},
+        {"0.65 before the end", 3.35f, true, false, 0, false, 3.35f},
+        {"0.15 before the end without a share", 3.85f, true, false, 0, false, 3.85f, 0.0f},
+        {"0.05 before the end without a share", 3.95f, true, true, -1, true, 4, 0.0f},
+        {"0.5 after the start", 0.5f, true, false, 0, true, 0},
         {"middle", 2, true, false, 0, false, 2},
         {"not a win condition", 3.95f, false, false, 0, true, 4},
     };
@@ -61,6 +67,7 @@ TEST(DragOnLine, ReleaseSnapsToAnEndWithinTheSnappingDistance) {
         PuzzleWorld w;
         w.StartLevel();
         QuestObjectView& slider = Slider(w, c.winCondition);
+        slider.questLineDragger.captureShare = c.share;
         slider.Activate({0, 0});
         slider.Move({}, {c.releaseX, 0});
         slider.Release({c.releaseX, 0});
