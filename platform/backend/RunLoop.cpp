@@ -1,6 +1,7 @@
 #include "platform/backend/RunLoop.h"
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/FramePacer.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Platform {
 
@@ -54,6 +56,9 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     });
 
     using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    FramePacer pacer(backend.GetWindow().RefreshRate());
     auto previous = Clock::now();
     while (!quit && (options.frames < 0 || frame < options.frames)) {
         float dt = options.fixedStepSeconds;
@@ -65,6 +70,13 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
         engine.Step(dt);
         ++frame;
         if (options.stopWhen && options.stopWhen()) break;
+        if (!fixed) {
+            // Presenting need not wait for the display (and an unchanged frame presents nothing).
+            if (const double sleep = pacer.SleepAfterFrame(seconds()); sleep > 0.0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+            }
+            pacer.Started(seconds());
+        }
     }
     result.frames = frame;
     result.quitRequested = quit;

@@ -11,6 +11,8 @@ public:
     [[nodiscard]] virtual int Height() const = 0;
     /// True when there is no window on a display.
     [[nodiscard]] virtual bool IsHeadless() const = 0;
+    /// The display's refresh rate in hertz; 0 when unknown (or headless).
+    [[nodiscard]] virtual double RefreshRate() const { return 0.0; }
 };
 
 } // namespace Platform

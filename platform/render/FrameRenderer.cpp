@@ -53,7 +53,13 @@ void FrameRenderer::AddSource(DrawSource* source) {
 void FrameRenderer::RemoveSource(DrawSource* source) { std::erase(sources_, source); }
 
 void FrameRenderer::Render(RenderDevice& device) {
-    Draw(device);
+    Collect(device);
+    // A window still showing this very frame is left as it is: an idle screen costs no drawing.
+    if (!pendingScreenshot_ && uploads_.empty() && device.StillShowsLastFrame() && signature_ == presented_) {
+        ++framesUnchanged_;
+        return;
+    }
+    DrawCollected(device);
     if (pendingScreenshot_) {
         std::filesystem::path file = std::move(*pendingScreenshot_);
         pendingScreenshot_.reset();
@@ -67,14 +73,42 @@ void FrameRenderer::Render(RenderDevice& device) {
         }
     }
     device.Present();
+    std::swap(presented_, signature_);
 }
 
 void FrameRenderer::Draw(RenderDevice& device) {
+    Collect(device);
+    DrawCollected(device);
+}
+
+void FrameRenderer::Collect(RenderDevice& device) {
     const int w = device.Width();
     const int h = device.Height();
     engine_.Service<Screen>().SetSize(w, h);
 
     Sprite::AdvanceFrame();
+    list_.Clear();
+    // A copy: a source may not register others while drawing, but a defensive copy is cheap.
+    std::vector<DrawSource*> sources = sources_;
+    for (DrawSource* s : sources) s->SubmitDraws(list_);
+    list_.Sort();
+    textCache_.EndFrame();
+
+    FrameSignature& signature = signature_;
+    signature.Clear();
+    signature.Add(w).Add(h);
+    for (const Camera* camera : Camera::AllEnabled(engine_)) {
+        const Rect viewport = camera->PixelViewport(w, h);
+        signature.Add(viewport).Add(camera->ClearsBackground()).Add(camera->BackgroundColor());
+        signature.Add(camera->WorldToScreen(Vec3{0.0f, 0.0f, 0.0f}, w, h));
+        signature.Add(camera->WorldToScreen(Vec3{1.0f, 1.0f, 0.0f}, w, h));
+    }
+    for (const DrawItem& item : list_.Items()) signature.Add(item);
+}
+
+void FrameRenderer::DrawCollected(RenderDevice& device) {
+    const int w = device.Width();
+    const int h = device.Height();
     // Two full-screen pictures' worth of textures per frame, at most.
     constexpr std::size_t kUploadBytesPerFrame = std::size_t{2} * 1080 * 1920 * 4;
     std::size_t uploaded = 0;
@@ -85,11 +119,6 @@ void FrameRenderer::Draw(RenderDevice& device) {
         ++next;
     }
     uploads_.erase(uploads_.begin(), uploads_.begin() + static_cast<std::ptrdiff_t>(next));
-    list_.Clear();
-    // A copy: a source may not register others while drawing, but a defensive copy is cheap.
-    std::vector<DrawSource*> sources = sources_;
-    for (DrawSource* s : sources) s->SubmitDraws(list_);
-    list_.Sort();
     const auto& items = list_.Items();
     std::size_t firstScreen = 0;
     while (firstScreen < items.size() && items[firstScreen].space == DrawSpace::World) ++firstScreen;
@@ -116,7 +145,6 @@ void FrameRenderer::Draw(RenderDevice& device) {
     if (worldHidden) DrawItems(device, firstScreen, firstShown, nullptr, std::nullopt, true);
     DrawItems(device, std::max(firstScreen, firstShown), items.size(), nullptr, std::nullopt);
     device.SetClip(std::nullopt);
-    textCache_.EndFrame();
     ++framesDrawn_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/DrawList.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/TextCache.h"
 
@@ -29,6 +30,8 @@ public:
     void RemoveSource(DrawSource* source);
 
     /// Draws one frame and presents it. A pending screenshot is taken just before presenting.
+    /// A frame that would draw exactly what the device still shows is neither drawn nor
+    /// presented (see RenderDevice::StillShowsLastFrame).
     void Render(RenderDevice& device);
     /// Draws one frame without presenting it (tests read the pixels afterwards).
     void Draw(RenderDevice& device);
@@ -50,8 +53,13 @@ public:
     [[nodiscard]] const DrawList& LastList() const { return list_; }
     /// Frames drawn so far.
     [[nodiscard]] std::uint64_t FramesDrawn() const { return framesDrawn_; }
+    /// Frames left undrawn because the device still showed them.
+    [[nodiscard]] std::uint64_t FramesUnchanged() const { return framesUnchanged_; }
 
 private:
+    // Gathers and sorts the frame's items and notes what decides the picture they make.
+    void Collect(RenderDevice& device);
+    void DrawCollected(RenderDevice& device);
     // hidden: the items are under an opaque cover and only made ready, not drawn.
     void DrawItems(RenderDevice& device, std::size_t begin, std::size_t end, const class Camera* camera,
                    std::optional<Rect> viewportPixels, bool hidden = false);
@@ -62,6 +70,9 @@ private:
     DrawList list_;
     std::optional<std::filesystem::path> pendingScreenshot_;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t framesUnchanged_ = 0;
+    FrameSignature signature_; // of the frame being drawn
+    FrameSignature presented_; // of the last presented frame
     std::uint64_t screenshotsTaken_ = 0;
     bool lastScreenshotOk_ = false;
     std::vector<std::shared_ptr<const Image>> uploads_;

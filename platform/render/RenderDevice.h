@@ -51,6 +51,10 @@ public:
     [[nodiscard]] virtual std::shared_ptr<Image> ReadPixels(std::string& error) = 0;
     /// Shows the frame.
     virtual void Present() = 0;
+    /// True while the output still shows the last presented frame untouched (a window that was
+    /// not uncovered, resized or drawn on since), so an identical frame need not be drawn again.
+    /// Devices whose pixels are read back (offscreen) always draw.
+    [[nodiscard]] virtual bool StillShowsLastFrame() const { return false; }
 };
 
 } // namespace Platform

@@ -32,6 +32,10 @@ public:
         return h;
     }
     [[nodiscard]] bool IsHeadless() const override { return false; }
+    [[nodiscard]] double RefreshRate() const override {
+        SDL_DisplayMode mode{};
+        return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0.0;
+    }
     [[nodiscard]] SDL_Window* Raw() const { return window_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/SdlRenderDevice.h"
 
+#include "platform/backend/sdl/RendererChoice.h"
 #include "platform/engine/MathF.h"
 #include "platform/services/Log.h"
 
@@ -21,6 +22,18 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, S
     // SDL's software renderer draws into the window's surface (or ours offscreen), which we may
     // then blit onto ourselves between its commands.
     blitsToSurface_ = software_ && info.name && std::strcmp(info.name, "software") == 0;
+    if (window_) SDL_AddEventWatch(&SdlRenderDevice::WatchWindow, this);
+}
+
+int SdlRenderDevice::WatchWindow(void* device, SDL_Event* event) {
+    auto* self = static_cast<SdlRenderDevice*>(device);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(self->window_) &&
+        event->window.event != SDL_WINDOWEVENT_MOVED && event->window.event != SDL_WINDOWEVENT_ENTER &&
+        event->window.event != SDL_WINDOWEVENT_LEAVE && event->window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+        event->window.event != SDL_WINDOWEVENT_FOCUS_LOST && event->window.event != SDL_WINDOWEVENT_TAKE_FOCUS) {
+        self->disturbed_ = true;
+    }
+    return 1;
 }
 
 std::string SdlRenderDevice::DriverDescription() const {
@@ -38,17 +51,11 @@ std::string SdlRenderDevice::DriverDescription() const {
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool vsync, std::string& error) {
-    Uint32 flags =
-        static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
-    // Some machines (virtual displays, CI) have no accelerated renderer; the software one works.
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) {
-        error = std::string("cannot create a renderer for the window (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(r, nullptr, window));
-    Log::Info("Render driver: " + device->DriverDescription());
+    RendererChoice choice = ChooseWindowRenderer(window, vsync, error);
+    if (!choice.renderer) return nullptr;
+    auto device = std::unique_ptr<SdlRenderDevice>(new SdlRenderDevice(choice.renderer, nullptr, window));
+    device->choiceReason_ = choice.reason;
+    Log::Info("Render driver: " + device->DriverDescription() + " (" + choice.reason + ")");
     return device;
 }
 
@@ -72,6 +79,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    if (window_) SDL_DelEventWatch(&SdlRenderDevice::WatchWindow, this);
     for (auto& [id, t] : textures_) Destroy(t);
     textures_.clear();
     SDL_DestroyRenderer(renderer_);
@@ -101,6 +109,7 @@ void SdlRenderDevice::BeginFrame(Rgba clear) {
         }
     }
     stats_ = {};
+    showing_ = false;
     ++frame_;
     preparedThisFrame_ = 0;
     blitTarget_ = !blitsToSurface_ ? nullptr : surface_ ? surface_ : SDL_GetWindowSurface(window_);
@@ -724,6 +733,10 @@ std::shared_ptr<Image> SdlRenderDevice::ReadPixels(std::string& error) {
     return image;
 }
 
-void SdlRenderDevice::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderDevice::Present() {
+    SDL_RenderPresent(renderer_);
+    showing_ = true;
+    disturbed_ = false;
+}
 
 } // namespace Platform

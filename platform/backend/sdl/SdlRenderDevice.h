@@ -39,9 +39,12 @@ public:
                           const int* indices, int indexCount) override;
     [[nodiscard]] std::shared_ptr<Image> ReadPixels(std::string& error) override;
     void Present() override;
+    [[nodiscard]] bool StillShowsLastFrame() const override { return window_ && showing_ && !disturbed_; }
 
     /// The renderer SDL gave us, for example "opengl, accelerated, vsync, video driver x11".
     [[nodiscard]] std::string DriverDescription() const;
+    /// Why a window's renderer was chosen (empty offscreen).
+    [[nodiscard]] const std::string& ChoiceReason() const { return choiceReason_; }
     /// What the last frame asked of the renderer (benchmarks show where a frame's time goes).
     struct FrameStats {
         int copies = 0; // rectangles drawn as exact texture copies
@@ -128,6 +131,11 @@ private:
     void DropUnusedForms(CachedTexture& cached);
     static void Destroy(CachedTexture& cached);
     std::optional<SDL_Rect> clip_;
+    std::string choiceReason_;
+    // A window event that may have spoilt what the window shows (uncovered, resized, restored).
+    static int WatchWindow(void* device, SDL_Event* event);
+    bool showing_ = false; // the last frame was presented and nothing drawn since
+    bool disturbed_ = false;
     bool software_ = false;
     bool blitsToSurface_ = false; // SDL's own software renderer, whose surface we can reach
     bool hidden_ = false; // drawing triangles that cannot show: only prepare them
