@@ -6,6 +6,7 @@
 #include "platform/services/AtomicFile.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -97,6 +98,8 @@ std::optional<AudioFormat> ReadWavFormat(std::string_view b, std::string& error)
 
 constexpr std::size_t kOggHeaderBytes = 27;
 
+std::atomic<std::uint64_t> gOggBytesChecksummed{0};
+
 std::uint32_t OggCrc(std::string_view page) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
@@ -107,6 +110,7 @@ std::uint32_t OggCrc(std::string_view page) {
         }
         return t;
     }();
+    gOggBytesChecksummed += page.size();
     std::uint32_t crc = 0;
     for (std::size_t i = 0; i < page.size(); ++i) {
         // The checksum is computed with its own field (bytes 22-25) taken as zero.
@@ -123,8 +127,14 @@ struct OggPage {
     std::size_t bodySize = 0;
 };
 
-// The page starting at `at`, when it is complete and its checksum holds.
-std::optional<OggPage> ReadOggPage(std::string_view b, std::size_t at) {
+// The largest page: a header with 255 segments of 255 bytes each.
+constexpr std::size_t kMaxOggPageBytes = kOggHeaderBytes + 255 + 255 * 255;
+
+// The page starting at `at` when it is complete, its checksum holds and it passes `keep`, which
+// sees the page before its checksum is computed (a scan rejects most candidates cheaply).
+// `checksummed` counts the bytes whose checksum was computed.
+template <class Keep>
+std::optional<OggPage> ReadOggPage(std::string_view b, std::size_t at, Keep keep, std::size_t& checksummed) {
     if (at + kOggHeaderBytes > b.size() || b.substr(at, 4) != "OggS" || b[at + 4] != 0) return std::nullopt;
     std::size_t segments = static_cast<unsigned char>(b[at + 26]);
     if (at + kOggHeaderBytes + segments > b.size()) return std::nullopt;
@@ -132,14 +142,18 @@ std::optional<OggPage> ReadOggPage(std::string_view b, std::size_t at) {
     for (std::size_t i = 0; i < segments; ++i) page.bodySize += static_cast<unsigned char>(b[at + kOggHeaderBytes + i]);
     page.bodyAt = at + kOggHeaderBytes + segments;
     if (page.bodyAt + page.bodySize > b.size()) return std::nullopt;
-    if (OggCrc(b.substr(at, page.bodyAt + page.bodySize - at)) != ReadU32(b, at + 22)) return std::nullopt;
     page.granule = ReadU64(b, at + 6);
     page.serial = ReadU32(b, at + 14);
+    if (!keep(page)) return std::nullopt;
+    checksummed += page.bodyAt + page.bodySize - at;
+    if (OggCrc(b.substr(at, page.bodyAt + page.bodySize - at)) != ReadU32(b, at + 22)) return std::nullopt;
     return page;
 }
 
 std::optional<AudioFormat> ReadOggFormat(std::string_view b, std::string& error) {
-    std::optional<OggPage> first = ReadOggPage(b, 0);
+    std::size_t checksummed = 0;
+    std::optional<OggPage> first = ReadOggPage(
+        b, 0, [](const OggPage&) { return true; }, checksummed);
     if (!first) {
         error = "damaged Ogg file (first page)";
         return std::nullopt;
@@ -160,20 +174,32 @@ std::optional<AudioFormat> ReadOggFormat(std::string_view b, std::string& error)
     }
     // The length is the granule position (the sample count) of the stream's last complete page.
     // Searching from the end skips a truncated final page; the header pages have position 0, so
-    // a file cut before its first complete audio page has no length.
+    // a file cut before its first complete audio page has no length. The last complete page
+    // starts within two pages of the end, so only those bytes are searched, and checksums are
+    // computed for a bounded number of candidates: whatever a file holds, reading its length
+    // costs well under a millisecond.
     constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
-    for (std::size_t at = b.size() >= kOggHeaderBytes ? b.size() - kOggHeaderBytes : 0; at > 0; --at) {
+    constexpr std::size_t kSearchedBytes = 2 * kMaxOggPageBytes;
+    constexpr std::size_t kChecksumBudget = 4 * kMaxOggPageBytes;
+    const std::size_t lowest = b.size() > kSearchedBytes ? b.size() - kSearchedBytes : 1;
+    auto audioOfThisStream = [&](const OggPage& page) {
+        return page.serial == first->serial && page.granule != kNoGranule && page.granule != 0;
+    };
+    for (std::size_t at = b.size() >= kOggHeaderBytes ? b.size() - kOggHeaderBytes : 0;
+         at >= lowest && checksummed < kChecksumBudget; --at) {
         if (b[at] != 'O') continue;
-        std::optional<OggPage> page = ReadOggPage(b, at);
-        if (!page || page->serial != first->serial || page->granule == kNoGranule || page->granule == 0) continue;
-        f.frames = page->granule;
-        return f;
+        if (std::optional<OggPage> page = ReadOggPage(b, at, audioOfThisStream, checksummed)) {
+            f.frames = page->granule;
+            return f;
+        }
     }
-    error = "Ogg file without audio pages (truncated?)";
+    error = "Ogg file without audio pages at its end (truncated or damaged?)";
     return std::nullopt;
 }
 
 } // namespace
+
+std::uint64_t AudioClip::OggBytesChecksummed() { return gOggBytesChecksummed; }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string bytes, std::string name, std::string_view sourceName,
                                                 std::string& error) {

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] static std::shared_ptr<AudioClip> Load(ContentDatabase& db, const std::string& path,
                                                          std::string& error);
 
+    /// Bytes whose Ogg page checksum was computed by this process so far (reading a clip's
+    /// length checks a bounded number of pages however the file is made).
+    [[nodiscard]] static std::uint64_t OggBytesChecksummed();
+
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 

@@ -7,7 +7,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <string>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -25,6 +29,16 @@ struct SdlMixerAudioDevice::Decoded {
     std::weak_ptr<const AudioClip> clip;
     const AudioClip* key = nullptr;
     Mix_Chunk* chunk = nullptr; // null when the clip could not be decoded (it then plays silently)
+    // A long clip decodes on a worker; the chunk (and the decoder's complaint) arrive here.
+    std::future<std::pair<Mix_Chunk*, std::string>> pending;
+    [[nodiscard]] bool Ready() {
+        if (!pending.valid()) return true;
+        if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        auto [decoded, complaint] = pending.get();
+        chunk = decoded;
+        if (!chunk) Log::Warning(complaint);
+        return true;
+    }
 };
 
 struct SdlMixerAudioDevice::Voice {
@@ -32,6 +46,7 @@ struct SdlMixerAudioDevice::Voice {
     int channel = -1;
     std::shared_ptr<const AudioClip> clip;
     Mix_Chunk* whole = nullptr; // owned by decoded_
+    Decoded* decoding = nullptr; // while its clip decodes on a worker (owned by decoded_)
     Mix_Chunk* rest = nullptr; // owned: the part of `whole` after a start position
     bool loopAfterRest = false; // loop `whole` once `rest` has played
     bool waitingToStart = false; // paused before its channel started
@@ -75,6 +90,8 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     }
     voices_.clear();
     for (auto& d : decoded_) {
+        if (d->pending.valid()) d->pending.wait();
+        (void)d->Ready();
         if (d->chunk) Mix_FreeChunk(d->chunk);
     }
     decoded_.clear();
@@ -84,24 +101,47 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
     gOpen = false;
 }
 
-void* SdlMixerAudioDevice::Decode(const std::shared_ptr<const AudioClip>& clip) {
+namespace {
+
+std::pair<Mix_Chunk*, std::string> DecodeClip(const AudioClip& clip) {
+    const std::string& bytes = clip.Bytes();
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    return {chunk, chunk ? std::string() : "audio: cannot decode clip '" + clip.Name() + "': " + Mix_GetError()};
+}
+
+// Decoding a compressed or long clip takes milliseconds per second of sound: music is decoded
+// on a worker and starts sounding when it is ready (its clock runs from the start all the
+// same). Short uncompressed effects are ready at once.
+bool DecodesOnAWorker(const AudioClip& clip) {
+    constexpr double kLongSeconds = 2.0;
+    return clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds;
+}
+
+} // namespace
+
+SdlMixerAudioDevice::Decoded& SdlMixerAudioDevice::Decode(const std::shared_ptr<const AudioClip>& clip) {
     // Forget the decodings of clips that are gone (no voice holds them either).
     std::erase_if(decoded_, [](const std::unique_ptr<Decoded>& d) {
-        if (!d->clip.expired()) return false;
+        if (!d->clip.expired() || !d->Ready()) return false;
         if (d->chunk) Mix_FreeChunk(d->chunk);
         return true;
     });
     for (auto& d : decoded_) {
-        if (d->key == clip.get()) return d->chunk;
+        if (d->key == clip.get() && !d->clip.expired()) return *d;
     }
     auto d = std::make_unique<Decoded>();
     d->clip = clip;
     d->key = clip.get();
-    const std::string& bytes = clip->Bytes();
-    d->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!d->chunk) Log::Warning("audio: cannot decode clip '" + clip->Name() + "': " + Mix_GetError());
+    if (DecodesOnAWorker(*clip)) {
+        // The worker holds the clip, so its bytes outlive the decoding.
+        d->pending = std::async(std::launch::async, [clip] { return DecodeClip(*clip); });
+    } else {
+        auto [chunk, complaint] = DecodeClip(*clip);
+        d->chunk = chunk;
+        if (!chunk) Log::Warning(complaint);
+    }
     decoded_.push_back(std::move(d));
-    return decoded_.back()->chunk;
+    return *decoded_.back();
 }
 
 VoiceId SdlMixerAudioDevice::Start(const VoiceDef& def) {
@@ -115,16 +155,22 @@ VoiceId SdlMixerAudioDevice::Start(const VoiceDef& def) {
     auto v = std::make_unique<Voice>();
     v->id = id;
     v->clip = def.clip;
-    v->whole = static_cast<Mix_Chunk*>(Decode(def.clip));
+    Decoded& decoded = Decode(def.clip);
     v->channel = freeChannels_.back();
     freeChannels_.pop_back();
     Mix_Volume(v->channel, static_cast<int>(std::lround(clock_.GetVolume(id) * MIX_MAX_VOLUME)));
-    PlayFrom(*v, clock_.GetTime(id));
+    if (decoded.Ready()) {
+        v->whole = decoded.chunk;
+        PlayFrom(*v, clock_.GetTime(id));
+    } else {
+        v->decoding = &decoded;
+    }
     voices_.push_back(std::move(v));
     return id;
 }
 
 void SdlMixerAudioDevice::PlayFrom(Voice& v, double seconds) {
+    if (v.decoding) return; // it starts where its clock is once decoded
     Mix_HaltChannel(v.channel);
     if (v.rest) Mix_FreeChunk(v.rest);
     v.rest = nullptr;
@@ -173,7 +219,7 @@ void SdlMixerAudioDevice::SetPaused(VoiceId voice, bool paused) {
     if (!v) return;
     if (paused) {
         Mix_Pause(v->channel);
-    } else if (v->waitingToStart) {
+    } else if (v->waitingToStart || v->decoding) {
         PlayFrom(*v, clock_.GetTime(voice));
     } else {
         Mix_Resume(v->channel);
@@ -211,6 +257,7 @@ void SdlMixerAudioDevice::Seek(VoiceId voice, double seconds) {
 void SdlMixerAudioDevice::Advance(double elapsedSeconds) {
     clock_.Advance(elapsedSeconds);
     ReleaseEnded();
+    StartDecoded();
     for (auto& v : voices_) {
         if (!v->loopAfterRest || clock_.IsPaused(v->id) || Mix_Playing(v->channel)) continue;
         Mix_FreeChunk(v->rest);
@@ -218,6 +265,31 @@ void SdlMixerAudioDevice::Advance(double elapsedSeconds) {
         v->loopAfterRest = false;
         Mix_PlayChannel(v->channel, v->whole, -1);
     }
+}
+
+void SdlMixerAudioDevice::StartDecoded() {
+    for (auto& v : voices_) {
+        if (!v->decoding || !v->decoding->Ready()) continue;
+        v->whole = v->decoding->chunk;
+        v->decoding = nullptr;
+        if (clock_.IsPaused(v->id)) {
+            v->waitingToStart = true;
+        } else {
+            PlayFrom(*v, clock_.GetTime(v->id));
+        }
+    }
+}
+
+void SdlMixerAudioDevice::WaitForDecodes() {
+    for (auto& d : decoded_) {
+        if (d->pending.valid()) d->pending.wait();
+    }
+    StartDecoded();
+}
+
+bool SdlMixerAudioDevice::IsDecoding(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v && v->decoding;
 }
 
 bool SdlMixerAudioDevice::IsChannelBusy(VoiceId voice) const {

@@ -10,7 +10,9 @@
 namespace Platform {
 
 /// Real playback on SDL2_mixer: every voice has its own mixer channel; a clip is decoded to the
-/// device's format the first time it plays and kept while the clip lives. SDL_mixer does not
+/// device's format the first time it plays and kept while the clip lives. Compressed and long
+/// clips (music) decode on a worker thread and sound once ready, from where their clock is by
+/// then; short uncompressed ones are ready at once. SDL_mixer does not
 /// report where a channel is in its sound, so positions come from a headless clock advanced
 /// with the same frame time (the two differ by at most a frame after a long hitch).
 ///
@@ -44,19 +46,24 @@ public:
     [[nodiscard]] const std::string& DriverName() const { return driver_; }
     /// True while SDL_mixer has a sound on the voice's channel (playing or paused).
     [[nodiscard]] bool IsChannelBusy(VoiceId voice) const;
-    /// Clips decoded and kept for playback.
+    /// Clips decoded (or decoding) and kept for playback.
     [[nodiscard]] std::size_t DecodedClipCount() const { return decoded_.size(); }
+    /// True while the voice's clip is still being decoded (until the Advance after it is done).
+    [[nodiscard]] bool IsDecoding(VoiceId voice) const;
+    /// Waits for every clip being decoded and starts the voices that waited for them.
+    void WaitForDecodes();
 
 private:
     struct Decoded;
     struct Voice;
     SdlMixerAudioDevice();
-    [[nodiscard]] void* Decode(const std::shared_ptr<const AudioClip>& clip);
+    [[nodiscard]] Decoded& Decode(const std::shared_ptr<const AudioClip>& clip);
     [[nodiscard]] Voice* Find(VoiceId voice);
     [[nodiscard]] const Voice* Find(VoiceId voice) const;
     void PlayFrom(Voice& v, double seconds);
     void Release(Voice& v);
     void ReleaseEnded();
+    void StartDecoded();
 
     HeadlessAudioDevice clock_;
     std::vector<std::unique_ptr<Decoded>> decoded_;

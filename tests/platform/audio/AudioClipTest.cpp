@@ -93,6 +93,27 @@ TEST(AudioClip, BytesThatAreNotAudioGiveAnErrorNamingTheSource) {
     }
 }
 
+// One real page, then megabytes of page headers that each claim a full page of body: a scan
+// that checked every candidate page would compute checksums over gigabytes.
+TEST(AudioClip, AnOggOfEndlessPageHeadersIsRefusedAfterAFewPages) {
+    const std::string ogg = ReadFixture("tone.ogg");
+    // The identification page: one segment.
+    const std::size_t firstPage = 27 + 1 + static_cast<unsigned char>(ogg[27]);
+    std::string header = ogg.substr(0, 27);
+    header[5] = 0; // no flags
+    for (int i = 6; i < 14; ++i) header[i] = 1; // an audio granule position
+    header[26] = static_cast<char>(255);
+    header += std::string(255, static_cast<char>(255)); // 255 segments of 255 bytes
+    std::string hostile = ogg.substr(0, firstPage);
+    while (hostile.size() < std::size_t{3} * 1024 * 1024) hostile += header;
+
+    const std::uint64_t before = AudioClip::OggBytesChecksummed();
+    std::string error;
+    EXPECT_EQ(AudioClip::FromBytes(hostile, "clip", "music/hostile.ogg", error), nullptr);
+    EXPECT_NE(error.find("music/hostile.ogg: Ogg file without audio pages"), std::string::npos) << error;
+    EXPECT_LT(AudioClip::OggBytesChecksummed() - before, std::uint64_t{512} * 1024);
+}
+
 TEST(AudioClip, LoadsFromFilesAndContent) {
     std::string error;
     auto clip = AudioClip::FromFile(kAudioData / "tone.wav", error);

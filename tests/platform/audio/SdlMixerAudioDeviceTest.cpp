@@ -50,6 +50,7 @@ protected:
         source.SetClip(std::move(clip));
         source.SetLoop(loop);
         source.Play();
+        device->WaitForDecodes();
         return source;
     }
     void Frames(int n) {
@@ -75,6 +76,25 @@ TEST_F(OpenSdlDevice, DecodesWavAndOggOnceEachOnTheirOwnChannels) {
     EXPECT_TRUE(device->IsChannelBusy(2));
     EXPECT_EQ(device->DecodedClipCount(), 2u);
     EXPECT_FALSE(log.Contains("cannot decode")) << "both encodings decode";
+}
+
+TEST_F(OpenSdlDevice, CompressedClipsDecodeOnAWorkerAndSoundFromWhereTheirClockIsOnceReady) {
+    AudioSource& tone = engine.CreateGameObject("tone").AddComponent<AudioSource>();
+    tone.SetClip(ogg);
+    tone.SetLoop(true);
+    tone.Play();
+    const VoiceId voice = 1;
+    EXPECT_TRUE(device->IsDecoding(voice));
+    EXPECT_FALSE(device->IsChannelBusy(voice)) << "nothing sounds before the samples exist";
+    EXPECT_TRUE(tone.IsPlaying()) << "the clip's clock runs all the same";
+    Frames(3);
+    device->WaitForDecodes();
+    EXPECT_FALSE(device->IsDecoding(voice));
+    EXPECT_TRUE(device->IsChannelBusy(voice));
+    EXPECT_NEAR(tone.GetTime(), 3 * kFrame, 1e-5);
+    Play("beep", wav);
+    EXPECT_FALSE(device->IsDecoding(2)) << "a short WAV is ready at once";
+    EXPECT_TRUE(device->IsChannelBusy(2));
 }
 
 TEST_F(OpenSdlDevice, PauseKeepsTheSoundAndItsTime) {
