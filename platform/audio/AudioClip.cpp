@@ -128,7 +128,7 @@ struct OggPage {
 };
 
 // The largest page: a header with 255 segments of 255 bytes each.
-constexpr std::size_t kMaxOggPageBytes = kOggHeaderBytes + 255 + 255 * 255;
+constexpr std::size_t kMaxOggPageBytes = kOggHeaderBytes + 255 + std::size_t{255} * 255;
 
 // The page starting at `at` when it is complete, its checksum holds and it passes `keep`, which
 // sees the page before its checksum is computed (a scan rejects most candidates cheaply).
