@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -172,6 +173,48 @@ BENCHMARK(BM_ReleaseNoWinCondition)->Unit(benchmark::kMicrosecond);
 
 void BM_ReleaseWith200WinConditions(benchmark::State& state) { RunRelease(state, true); }
 BENCHMARK(BM_ReleaseWith200WinConditions)->Unit(benchmark::kMicrosecond);
+
+// A level of N turning win-condition pieces (sprite, collider, piece) built under one holder and
+// torn down with it: microseconds per piece at every count, the smallest count the baseline.
+// Both halves should cost the same per piece whatever the count.
+void BM_LevelBuildAndTeardown(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    PlayingLevel level;
+    if (!level.ok) return state.SkipWithError("fixture level did not start");
+    double buildSeconds = 0.0, teardownSeconds = 0.0;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        GameObject& holder = level.engine->CreateGameObject("holder", level.Parent());
+        for (int i = 0; i < pieces; ++i) {
+            const Vec3 at(-4.0f + 0.01f * static_cast<float>(i % 800), -7.0f + 0.01f * static_cast<float>(i / 800), 0);
+            GameObject& o = level.engine->CreateGameObject("piece", &holder.GetTransform());
+            o.SetActive(false);
+            o.GetTransform().SetPosition(at);
+            o.AddComponent<SpriteRenderer>().SetSprite(Sprite::Solid(4, 4, Rgba::White()));
+            o.AddComponent<BoxCollider2D>(Vec2(0.01f, 0.01f));
+            auto& q = o.AddComponent<QuestObjectView>();
+            q.questType = QType::ROTATION;
+            q._isInteractive = true;
+            q._isWinCondition = true;
+            o.SetActive(true);
+        }
+        level.Step(1);
+        const auto built = Clock::now();
+        level.engine->Destroy(holder);
+        level.Step(1);
+        const auto torn = Clock::now();
+        // The registry is dropped with its level; here the level goes on, so it is emptied.
+        if (auto* registry = Tovanel::ILVO::CurrentLevelManager()) registry->Reset();
+        buildSeconds += std::chrono::duration<double>(built - start).count();
+        teardownSeconds += std::chrono::duration<double>(torn - built).count();
+        state.SetIterationTime(std::chrono::duration<double>(torn - start).count());
+    }
+    const double perPiece = 1e6 / (static_cast<double>(state.iterations()) * pieces);
+    state.counters["build_us_per_piece"] = buildSeconds * perPiece;
+    state.counters["teardown_us_per_piece"] = teardownSeconds * perPiece;
+}
+BENCHMARK(BM_LevelBuildAndTeardown)->Arg(500)->Arg(2000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

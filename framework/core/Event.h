@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,33 +47,40 @@ public:
 
     /// Subscribes a callable identified by key (usually the subscriber's address).
     void Add(const void* key, Function function) {
-        owned_.push_back(std::make_unique<Function>(std::move(function)));
-        Append(owned_.back().get(), &FunctionThunk, key);
-        meta_.back().owned = true;
+        auto owned = std::make_unique<Function>(std::move(function));
+        Function* target = owned.get();
+        Append(target, &FunctionThunk, key);
+        meta_.back().owned = std::move(owned);
     }
     /// Removes the most recently added callable of key, if any.
     void Remove(const void* key) { RemoveLast(&FunctionThunk, key); }
 
     /// Removes every handler whose target (or callable key) is the given one.
     void RemoveAllOf(const void* target) {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            if (meta_[i].removedAt == 0 && meta_[i].id == target) RemoveAt(i);
+        if (auto it = byId_.find(target); it != byId_.end()) {
+            for (std::size_t i : it->second) {
+                if (meta_[i].removedAt == 0) Mark(i);
+            }
         }
+        SweepWhenIdle();
     }
     /// Removes every handler of target and makes sure no raise still running calls it: for an
     /// object that is about to be freed.
     void Forget(const void* target) {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            if (meta_[i].id != target) continue;
-            if (meta_[i].removedAt == 0) RemoveAt(i);
-            if (i < slots_.size() && meta_[i].id == target) slots_[i].invoke = &IgnoreThunk;
+        if (auto it = byId_.find(target); it != byId_.end()) {
+            for (std::size_t i : it->second) {
+                if (meta_[i].removedAt == 0) Mark(i);
+                slots_[i].invoke = &IgnoreThunk;
+            }
         }
+        SweepWhenIdle();
     }
     /// Removes every handler (tests and shutdown).
     void Clear() {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            if (meta_[i].removedAt == 0) RemoveAt(i);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (meta_[i].removedAt == 0) Mark(i);
         }
+        SweepWhenIdle();
     }
 
     [[nodiscard]] bool HasHandlers() const { return live_ > 0; }
@@ -108,7 +117,7 @@ private:
     struct Meta {
         const void* id;
         std::uint64_t removedAt; // 0 while subscribed
-        bool owned; // the target is one of owned_
+        std::unique_ptr<Function> owned; // the target, for a callable
     };
     struct RaiseScope {
         explicit RaiseScope(Event& e) : event(e) { ++event.depth_; }
@@ -129,44 +138,66 @@ private:
 
     void Append(const void* target, Invoke invoke, const void* id) {
         slots_.push_back({const_cast<void*>(target), invoke});
-        meta_.push_back({id, 0, false});
+        meta_.push_back({id, 0, nullptr});
+        byId_[id].push_back(slots_.size() - 1);
         ++live_;
     }
     void RemoveLast(Invoke invoke, const void* id) {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            if (meta_[i].removedAt == 0 && slots_[i].invoke == invoke && meta_[i].id == id) {
-                RemoveAt(i);
-                return;
+        auto it = byId_.find(id);
+        if (it == byId_.end()) return;
+        for (std::size_t k = it->second.size(); k-- > 0;) {
+            const std::size_t i = it->second[k];
+            if (meta_[i].removedAt == 0 && slots_[i].invoke == invoke) {
+                Mark(i);
+                break;
             }
         }
+        SweepWhenIdle();
     }
-    void RemoveAt(std::size_t i) {
+    // A removal is a mark; marks are swept out at the end of the outermost raise, or outside
+    // raises once they outnumber the live handlers, so removing costs the same at any size.
+    void Mark(std::size_t i) {
         --live_;
-        if (depth_ > 0) {
-            meta_[i].removedAt = ++clock_;
-            ++tombstones_;
-            return;
-        }
-        Erase(i);
+        meta_[i].removedAt = ++clock_;
+        ++tombstones_;
     }
-    void Erase(std::size_t i) {
-        if (meta_[i].owned) {
-            void* fn = slots_[i].target;
-            std::erase_if(owned_, [fn](const std::unique_ptr<Function>& f) { return f.get() == fn; });
-        }
-        slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
-        meta_.erase(meta_.begin() + static_cast<std::ptrdiff_t>(i));
+    void SweepWhenIdle() {
+        if (depth_ == 0 && tombstones_ > live_) Sweep();
     }
     void Sweep() {
-        for (std::size_t i = slots_.size(); i-- > 0;) {
-            if (meta_[i].removedAt != 0) Erase(i);
+        constexpr std::size_t kGone = ~std::size_t{0};
+        remap_.resize(slots_.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (meta_[i].removedAt != 0) {
+                remap_[i] = kGone;
+                continue;
+            }
+            remap_[i] = kept;
+            if (kept != i) {
+                slots_[kept] = slots_[i];
+                meta_[kept] = std::move(meta_[i]);
+            }
+            ++kept;
         }
+        for (auto it = byId_.begin(); it != byId_.end();) {
+            std::vector<std::size_t>& at = it->second;
+            std::size_t n = 0;
+            for (std::size_t i : at) {
+                if (remap_[i] != kGone) at[n++] = remap_[i];
+            }
+            at.resize(n);
+            it = n == 0 ? byId_.erase(it) : std::next(it);
+        }
+        slots_.resize(kept);
+        meta_.resize(kept);
         tombstones_ = 0;
     }
 
     std::vector<Slot> slots_;
     std::vector<Meta> meta_;
-    std::vector<std::unique_ptr<Function>> owned_;
+    std::unordered_map<const void*, std::vector<std::size_t>> byId_; // slot indices of each id, in order
+    std::vector<std::size_t> remap_; // Sweep's old index -> new index
     std::size_t live_ = 0;
     std::size_t tombstones_ = 0;
     std::uint64_t clock_ = 0;

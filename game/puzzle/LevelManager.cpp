@@ -18,9 +18,11 @@ Framework::Event<const void*, const Framework::EventArgs<int, bool>&> LevelManag
 
 void LevelManager::RegisterWinCondition(IQuestObject* newCondition) {
     if (!newCondition) return;
-    const bool known = std::any_of(winConditions.begin(), winConditions.end(),
-                                   [newCondition](const QuestHandle& h) { return h.Get() == newCondition; });
-    if (!known) winConditions.push_back(MakeQuestHandle(newCondition));
+    // A piece freed during the level leaves an empty handle; its address may come back.
+    auto [at, added] = registered.emplace(newCondition, winConditions.size());
+    if (!added && winConditions[at->second].Get() == newCondition) return;
+    at->second = winConditions.size();
+    winConditions.push_back(MakeQuestHandle(newCondition));
 }
 
 void LevelManager::ChangeWinCondition(IQuestObject* changedCondition) {
@@ -100,7 +102,10 @@ IQuestObject* LevelManager::GetRandomObj() const {
     return unfinished[static_cast<std::size_t>(index)];
 }
 
-void LevelManager::Reset() { winConditions.clear(); }
+void LevelManager::Reset() {
+    winConditions.clear();
+    registered.clear();
+}
 
 std::vector<IQuestObject*> LevelManager::WinConditions() const {
     std::vector<IQuestObject*> out;

@@ -6,6 +6,7 @@
 #include "framework/core/EventArgs.h"
 #include "framework/core/GameExtensions.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Tovanel::ILVO {
@@ -50,6 +51,7 @@ private:
     void CheckForGroupGoal(IQuestObject& changedCondition);
 
     std::vector<QuestHandle> winConditions;
+    std::unordered_map<const IQuestObject*, std::size_t> registered; // where each was put in winConditions
 };
 
 } // namespace Tovanel::ILVO

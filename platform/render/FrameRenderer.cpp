@@ -47,10 +47,22 @@ bool CoversOutput(const DrawItem& item, int width, int height) {
 FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine), list_(&textCache_) {}
 
 void FrameRenderer::AddSource(DrawSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+    if (!source || !sourceIndex_.emplace(source, sources_.size()).second) return;
+    sources_.push_back(source);
 }
 
-void FrameRenderer::RemoveSource(DrawSource* source) { std::erase(sources_, source); }
+void FrameRenderer::RemoveSource(DrawSource* source) {
+    auto it = sourceIndex_.find(source);
+    if (it == sourceIndex_.end()) return;
+    // A hole keeps the others' order (they draw in registration order); holes are swept once
+    // they are half the list, so a level's teardown costs the same per source at any size.
+    sources_[it->second] = nullptr;
+    sourceIndex_.erase(it);
+    if (++holes_ * 2 < sources_.size()) return;
+    std::erase(sources_, nullptr);
+    holes_ = 0;
+    for (std::size_t i = 0; i < sources_.size(); ++i) sourceIndex_[sources_[i]] = i;
+}
 
 void FrameRenderer::Render(RenderDevice& device) {
     Collect(device);
@@ -90,7 +102,9 @@ void FrameRenderer::Collect(RenderDevice& device) {
     list_.Clear();
     // A copy: a source may not register others while drawing, but a defensive copy is cheap.
     std::vector<DrawSource*> sources = sources_;
-    for (DrawSource* s : sources) s->SubmitDraws(list_);
+    for (DrawSource* s : sources) {
+        if (s) s->SubmitDraws(list_);
+    }
     list_.Sort();
     textCache_.EndFrame();
 

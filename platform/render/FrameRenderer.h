@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform {
@@ -65,7 +66,9 @@ private:
                    std::optional<Rect> viewportPixels, bool hidden = false);
 
     Engine& engine_;
-    std::vector<DrawSource*> sources_;
+    std::vector<DrawSource*> sources_; // in registration order; null where one was removed
+    std::unordered_map<DrawSource*, std::size_t> sourceIndex_;
+    std::size_t holes_ = 0;
     TextCache textCache_;
     DrawList list_;
     std::optional<std::filesystem::path> pendingScreenshot_;

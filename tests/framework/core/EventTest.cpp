@@ -50,6 +50,40 @@ TEST(EventTest, RemoveTakesTheMostRecentEqualHandlerAndMatchesTargetAndMethod) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a'"}));
 }
 
+// Removals are swept out in batches: whatever the batch, the handlers left keep their order,
+// and a handler added back after a sweep is found and removed again.
+TEST(EventTest, ManyRemovalsInAnyOrderLeaveTheRestInSubscriptionOrder) {
+    Event<> event;
+    std::vector<std::string> trace;
+    std::vector<Probe> probes;
+    for (int i = 0; i < 300; ++i) probes.push_back({std::to_string(i), &trace, {}});
+    for (Probe& p : probes) event.Add<&Probe::Call>(&p);
+    for (Probe& p : probes) event.Add<&Probe::Other>(&p);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0) event.Remove<&Probe::Call>(&probes[static_cast<std::size_t>(i)]); // from the front
+    }
+    for (int i = 299; i >= 0; --i) {
+        if (i % 5 == 0) event.Forget(&probes[static_cast<std::size_t>(i)]); // from the back
+    }
+    event.Add<&Probe::Call>(&probes[0]);
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 != 0 && i % 5 != 0) expected.push_back(std::to_string(i));
+    }
+    for (int i = 0; i < 300; ++i) {
+        if (i % 5 != 0) expected.push_back(std::to_string(i) + "'");
+    }
+    expected.push_back("0");
+    event.Raise();
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(event.Count(), expected.size());
+    event.Remove<&Probe::Call>(&probes[0]);
+    trace.clear();
+    event.Raise();
+    expected.pop_back();
+    EXPECT_EQ(trace, expected);
+}
+
 TEST(EventTest, ChangesDuringARaiseFollowTheSnapshotRules) {
     Event<> event;
     std::vector<std::string> trace;
