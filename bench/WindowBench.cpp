@@ -127,7 +127,11 @@ public:
             e->Service<Screen>().SetSize(device.Width(), device.Height());
             backend->Events().Poll(e->Service<Input>(), device.Width(), device.Height());
         });
-        engine->SetRender([this, e] { e->Service<FrameRenderer>().Render(*backend->Device()); });
+        engine->SetRender([this, e] {
+            const double start = ThreadCpuMs();
+            e->Service<FrameRenderer>().Render(*backend->Device());
+            lastDrawMs = ThreadCpuMs() - start;
+        });
         return engine;
     }
 
@@ -158,6 +162,7 @@ public:
     }
 
     std::unique_ptr<Backend> backend;
+    double lastDrawMs = 0.0; // the drawing part of the last frame
 
 private:
     FramePacer pacer_{60.0};
@@ -205,6 +210,8 @@ struct LevelFigures {
     std::string scene;
     double worstLoadCpuMs = 0.0;
     double worstLoadWallMs = 0.0;
+    double worstLoadDrawMs = 0.0; // the drawing part of the worst load frame
+    int worstLoadFrame = 0;
     int loadFrames = 0;
     double dragMedianMs = 0.0;
     double dragP99Ms = 0.0;
@@ -246,6 +253,10 @@ void BM_WindowPlayThrough(benchmark::State& state) {
             int after = -1;
             for (int frames = 0; frames < 900 && after < 120; ++frames) {
                 const FrameTime t = window.Step(*engine);
+                if (t.cpuMs > f.worstLoadCpuMs) {
+                    f.worstLoadDrawMs = window.lastDrawMs;
+                    f.worstLoadFrame = frames + 1;
+                }
                 f.worstLoadCpuMs = std::max(f.worstLoadCpuMs, t.cpuMs);
                 f.worstLoadWallMs = std::max(f.worstLoadWallMs, t.wallMs);
                 if (after < 0 && manager.LevelObject()) {
@@ -292,12 +303,13 @@ void BM_WindowPlayThrough(benchmark::State& state) {
     std::printf("window %dx%d, %s\n", window.backend->Device()->Width(), window.backend->Device()->Height(),
                 static_cast<SdlRenderDevice&>(*window.backend->Device()).DriverDescription().c_str());
     std::printf("baseline: a full-screen copy presented %.2f ms; load budget 16.7 ms (stretch 8.3 ms)\n", baselineMs);
-    std::printf("%-12s %11s %11s %6s %11s %9s %9s %9s %12s\n", "level", "load cpu ms", "load wall", "frames",
-                "drag median", "drag p99", "worst", "x copy", "resident MB");
+    std::printf("%-12s %11s %11s %8s %8s %6s %11s %9s %9s %9s %12s\n", "level", "load cpu ms", "load wall", "draw ms",
+                "at frame", "frames", "drag median", "drag p99", "worst", "x copy", "resident MB");
     for (const auto& f : figures) {
-        std::printf("%-12s %11.2f %11.2f %6d %11.2f %9.2f %9.2f %9.2f %12.1f\n", f.scene.c_str(), f.worstLoadCpuMs,
-                    f.worstLoadWallMs, f.loadFrames, f.dragMedianMs, f.dragP99Ms, f.dragWorstMs,
-                    baselineMs > 0.0 ? f.dragMedianMs / baselineMs : 0.0, f.residentMb);
+        std::printf("%-12s %11.2f %11.2f %8.2f %8d %6d %11.2f %9.2f %9.2f %9.2f %12.1f\n", f.scene.c_str(),
+                    f.worstLoadCpuMs, f.worstLoadWallMs, f.worstLoadDrawMs, f.worstLoadFrame, f.loadFrames,
+                    f.dragMedianMs, f.dragP99Ms, f.dragWorstMs, baselineMs > 0.0 ? f.dragMedianMs / baselineMs : 0.0,
+                    f.residentMb);
     }
     std::printf("resident: window and sound open %.1f MB, menu %.1f MB, peak %.1f MB (%.2fx the open window)\n", baseMb,
                 menuMb, PeakResidentMb(), baseMb > 0.0 ? PeakResidentMb() / baseMb : 0.0);
