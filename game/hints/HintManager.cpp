@@ -1,5 +1,9 @@
 #include "game/hints/HintManager.h"
 
+#include "game/hints/HintGuide.h"
+#include "game/hints/HintMove.h"
+#include "game/puzzle/QuestObjectView.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/GameStateManagerView.h"
 
@@ -11,6 +15,9 @@
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Tovanel::ILVO {
 namespace {
@@ -29,6 +36,7 @@ void HintManager::Describe(Platform::Fields<HintManager>& f) {
         .Field("maxHintParticles", &HintManager::maxHintParticles)
         .Field("hintPrefab", &HintManager::hintPrefab)
         .Field("particleParent", &HintManager::particleParent)
+        .Field("ghostFinger", &HintManager::ghostFinger)
         .Method("TriggerPointerDown", &HintManager::TriggerPointerDown)
         .Method("TriggerPointerUp", &HintManager::TriggerPointerUp)
         .Method("SendParticle", &HintManager::SendParticle);
@@ -71,6 +79,10 @@ void HintManager::ResetHints() {
     }
     allHintParticles.clear();
     manualHints.clear();
+    steps.clear();
+    lastTarget = {};
+    lastStep = 0;
+    newPress = false;
     UnregisterUpdate();
     isActive = false;
     Platform::Log::Info("Hint resetting");
@@ -142,11 +154,48 @@ void HintManager::SendParticle() {
     }
 }
 
+IHint* HintManager::PressTarget() {
+    // Within a press, and from one press to the next, a target that still needs a hint stays.
+    if (IHint* last = lastTarget.Get(); last && last->IsHinting()) {
+        (void)GetAllManualHints(manualHints); // prunes finished pointers as a fresh choice does
+        return last;
+    }
+    return ChooseHintTarget(manualHints);
+}
+
+void HintManager::GrowHint(IHint& target) {
+    auto it = std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s.first.Get() == &target; });
+    if (it == steps.end()) {
+        steps.emplace_back(MakeHintHandle(&target), 0);
+        it = steps.end() - 1;
+    }
+    it->second = std::min(it->second + 1, kLastStep);
+    lastStep = it->second;
+    // The piece whose move is shown: the target itself, or the piece a pointer hints for.
+    auto* piece = dynamic_cast<QuestObjectView*>(&target);
+    if (!piece) {
+        if (auto* pointer = dynamic_cast<HintPointer*>(&target))
+            piece = dynamic_cast<QuestObjectView*>(pointer->MyHint());
+    }
+    Platform::Log::Info("Hint step " + std::to_string(lastStep) + " for " +
+                        (piece ? piece->LogName() : HintText(&target)));
+    if (lastStep < 2) return;
+    auto* manager = Framework::GameManagerView::Instance();
+    Platform::GameObject* level = manager ? manager->LevelObject() : nullptr;
+    if (!piece || !level) return;
+    (void)HintGuide::Create(level->GetTransform(), HintMove::Of(*piece), lastStep >= 3 ? ghostFinger : nullptr);
+}
+
 void HintManager::StartHint() {
-    IHint* target = ChooseHintTarget(manualHints);
+    IHint* target = PressTarget();
     if (!target) {
         ResetHints();
         return;
+    }
+    lastTarget = MakeHintHandle(target);
+    if (newPress) {
+        newPress = false;
+        GrowHint(*target);
     }
     if (newHintsPerBurst <= 0) return;
     for (int i = 0; i < newHintsPerBurst && !allHintParticles.empty(); ++i) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tovanel::ILVO {
@@ -21,13 +22,23 @@ namespace Tovanel::ILVO {
 /// burst of the waiting particles flies to one target chosen as HintTargets.h describes. The
 /// button is interactable exactly while particles wait.
 ///
+/// Hints grow with each press of the button, per target: the first press on a target shows where
+/// (the particles), the second also draws the kind of move over its piece (an arc with its
+/// direction for a turn, an arrow for a slide, a carry or a card, a ring for a tap), the third
+/// and later ones also play a ghost finger doing the move once. A press keeps to the target of
+/// the press before while that one still needs a hint. Each press logs "Hint step <n> for
+/// <name>".
+///
 /// The button is a screen-space control, while particles fly in the world: they are created at
 /// the world point under the button and kept under `particleParent`, a world-space object of the
 /// surviving tree that the manager holds under the button (its own transform when unset).
 class HintManager final : public Framework::MonoListener {
 public:
     /// The button went down / up (bound to the button's pointer events in the scene).
-    void TriggerPointerDown() { buttonPressed = true; }
+    void TriggerPointerDown() {
+        buttonPressed = true;
+        newPress = true;
+    }
     void TriggerPointerUp() { buttonPressed = false; }
     /// One frame of a held button: the analytics event, then a release when one is due.
     void SendParticle();
@@ -46,6 +57,9 @@ public:
     [[nodiscard]] const HintPointerList& ManualHints() const { return manualHints; }
     /// The world point particles gather at.
     [[nodiscard]] Platform::Vec3 GatherPoint() const;
+    /// The step the last press reached on its target (0 before the first).
+    [[nodiscard]] int LastStep() const { return lastStep; }
+    static constexpr int kLastStep = 3;
 
     float hintCollectionRate = 0.5f;
     int newHintsPerBurst = 5;
@@ -53,6 +67,8 @@ public:
     int maxHintParticles = 15;
     std::shared_ptr<Platform::Template> hintPrefab;
     Platform::Handle<Platform::Transform> particleParent;
+    /// The ghost finger of the third step (its pivot at the fingertip).
+    std::shared_ptr<Platform::Sprite> ghostFinger;
 
     static void Describe(Platform::Fields<HintManager>& f);
 
@@ -62,6 +78,8 @@ private:
     void AddNewParticle();
     void CheckButtonActive();
     void StartHint();
+    [[nodiscard]] IHint* PressTarget();
+    void GrowHint(IHint& target);
     void FollowButton();
     [[nodiscard]] Platform::Transform& ParticleParent() const;
 
@@ -71,6 +89,10 @@ private:
     std::vector<Platform::Handle<HintParticle>> allHintParticles;
     bool isActive = false;
     bool buttonPressed = false;
+    bool newPress = false;
+    int lastStep = 0;
+    HintHandle lastTarget;
+    std::vector<std::pair<HintHandle, int>> steps;
     Platform::Handle<Platform::Button> myButton;
 };
 

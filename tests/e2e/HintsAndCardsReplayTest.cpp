@@ -1,6 +1,7 @@
 // The hint button, the firefly and the card collection played headless on the game's own content
 // with recorded touches, from a save file that owns the cards of the first levels.
 
+#include "game/hints/HintGuide.h"
 #include "game/hints/HintManager.h"
 #include "game/hints/HintManagerFirefly.h"
 #include "game/hints/HintParticle.h"
@@ -19,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputReplay.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,56 @@ TEST(HintsReplay, HoldingTheHintButtonSendsABurstToTheUnfinishedSugarCube) {
     EXPECT_GE(Count(game.world, "HelpRequested"), 60) << "one request per frame the button was held";
     EXPECT_TRUE(game.world.Log().Contains("Analytics: HelpRequested {\"Level\":\"Level1\"}"));
     EXPECT_EQ(game.State(), GameState::MAIN_PHASE);
+}
+
+// Asked again, the hint jar tells more about the same piece: where, then the kind of move drawn
+// over it, then a ghost finger doing the move once; nothing in the picture moves for the player.
+TEST(HintsReplay, EachPressOnTheJarGrowsTheHintForItsPiece) {
+    Game game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(1));
+    std::vector<std::pair<std::string, Platform::Vec3>> pieces;
+    for (auto* piece : game.world.Engine().FindObjectsOfType<Tovanel::ILVO::QuestObjectView>()) {
+        pieces.emplace_back(piece->Name(), piece->GetTransform().Position());
+    }
+    struct Seen {
+        bool finger = false;
+        Platform::Vec2 fingerFirst;
+        float fingerTravel = 0.0f;
+    };
+    std::vector<Seen> guides;
+    const Tovanel::ILVO::HintGuide* current = nullptr;
+    game.Play("hints_level1_grow.txt", 200, [&] {
+        auto* guide = game.Find<Tovanel::ILVO::HintGuide>();
+        if (guide && guide != current) {
+            guides.push_back({guide->Finger() != nullptr, {}, 0.0f});
+            if (guide->Finger()) guides.back().fingerFirst = guide->Finger()->GetTransform().Position().XY();
+        }
+        if (guide && guide->Finger()) {
+            const Platform::Vec2 at = guide->Finger()->GetTransform().Position().XY();
+            guides.back().fingerTravel =
+                std::max(guides.back().fingerTravel, (at - guides.back().fingerFirst).Length());
+        }
+        current = guide;
+    });
+    std::vector<std::string> steps;
+    for (const auto& line : game.world.Log().Messages()) {
+        if (line.rfind("Hint step ", 0) == 0) steps.push_back(line);
+    }
+    ASSERT_EQ(steps.size(), 3u);
+    const std::string target = steps[0].substr(std::string("Hint step 1 for ").size());
+    EXPECT_EQ(steps, (std::vector<std::string>{"Hint step 1 for " + target, "Hint step 2 for " + target,
+                                               "Hint step 3 for " + target}));
+    ASSERT_EQ(guides.size(), 2u) << "the first press shows only where";
+    EXPECT_FALSE(guides[0].finger) << "the second press draws the move";
+    EXPECT_TRUE(guides[1].finger) << "the third press adds the ghost finger";
+    EXPECT_GT(guides[1].fingerTravel, 0.5f) << "the ghost finger performs the move";
+    EXPECT_EQ(game.Find<Tovanel::ILVO::HintGuide>(), nullptr) << "the guide goes again";
+    for (const auto& [name, at] : pieces) {
+        Platform::GameObject* piece = game.world.Engine().Find(name);
+        ASSERT_NE(piece, nullptr) << name;
+        EXPECT_LT((piece->GetTransform().Position() - at).Length(), 1e-4f) << name << " was moved by the hint";
+    }
+    EXPECT_EQ(Count(game.world, "HelpRequested"), 90) << "one request per frame the button was held";
 }
 
 TEST(HintsReplay, TheFireflyVisitsASpotAndHidesAgain) {
