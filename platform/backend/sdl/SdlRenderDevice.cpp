@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -112,6 +113,7 @@ void SdlRenderDevice::BeginFrame(Rgba clear) {
     showing_ = false;
     ++frame_;
     preparedThisFrame_ = 0;
+    preparingMs_ = 0.0;
     blitTarget_ = !blitsToSurface_ ? nullptr : surface_ ? surface_ : SDL_GetWindowSurface(window_);
     // Encoding a picture costs a few blends of it: about one screen of pixels a frame.
     blitBudget_ = {frame_, static_cast<std::int64_t>(Width()) * Height()};
@@ -536,7 +538,12 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
         return nullptr;
     }
     wanted->lastSeen = frame_;
-    if (frame_ - wanted->since < kSteadyFrames || preparedThisFrame_ >= kPreparedPerFrame) return nullptr;
+    // Under a loading cover nothing else is drawn: the frame's time goes to preparing the scene
+    // it hides, so that its first visible frames find their pictures ready.
+    constexpr double kHiddenPreparingMs = 8.0;
+    const bool spent = hidden_ ? preparedThisFrame_ > 0 && preparingMs_ >= kHiddenPreparingMs
+                               : preparedThisFrame_ >= kPreparedPerFrame;
+    if (frame_ - wanted->since < kSteadyFrames || spent) return nullptr;
     // Turning is SDL's slowest drawing by far: one turned form a frame, and it takes the frame's
     // budget for encoding.
     preparedThisFrame_ += upright ? 1 : kPreparedPerFrame;
@@ -544,7 +551,9 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
 
     Prepared prepared;
     prepared.key = key;
+    const auto started = std::chrono::steady_clock::now();
     const bool ok = upright ? PrepareUpright(prepared, *image, plan) : PrepareTurned(prepared, image, plan);
+    preparingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!ok) return nullptr;
     cached.wanted.erase(wanted);
     prepared.lastUsed = frame_;

@@ -141,6 +141,7 @@ private:
     bool hidden_ = false; // drawing triangles that cannot show: only prepare them
     std::uint64_t frame_ = 0;
     int preparedThisFrame_ = 0;
+    double preparingMs_ = 0.0; // spent preparing forms this frame
     SDL_Renderer* renderer_;
     SDL_Surface* surface_; // owned; null for a window renderer
     SDL_Window* window_; // not owned; null offscreen
