@@ -44,6 +44,14 @@ double ResidentMb() {
     return resident * (static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
 }
 
+// CPU time of every thread of the process (decoding workers included).
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double PeakResidentMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -174,12 +182,6 @@ VirtualDisplay& Display() {
     return display;
 }
 
-Window& TheWindow() {
-    (void)Display();
-    static Window window;
-    return window;
-}
-
 GameState StateOf() {
     GameManagerView* m = GameManagerView::Instance();
     return m && m->GameStateManager() ? m->GameStateManager()->CurrentGameState() : GameState::NONE;
@@ -220,7 +222,8 @@ struct LevelFigures {
 };
 
 void BM_WindowPlayThrough(benchmark::State& state) {
-    Window& window = TheWindow();
+    (void)Display();
+    Window window;
     if (!window.backend) return state.SkipWithError("no window");
     const double baseMb = ResidentMb();
     const double baselineMs = BaselineFrameMs(window);
@@ -316,22 +319,32 @@ void BM_WindowPlayThrough(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowPlayThrough)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Both start-ups open their own window (the renderer chosen as the game chooses it) and sound.
 void BM_WindowStartUpToFirstMenuFrame(benchmark::State& state) {
-    Window& window = TheWindow();
-    if (!window.backend) return state.SkipWithError("no window");
+    (void)Display();
     for (auto _ : state) {
         const std::filesystem::path dataDir =
             std::filesystem::temp_directory_path() / ("ilvo_window_start_" + std::to_string(getpid()));
         std::filesystem::remove_all(dataDir);
         Log::SetStderrEnabled(false);
+        const double cpuStart = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
+        Window window;
+        if (!window.backend) return state.SkipWithError("no window");
         auto engine = window.NewEngine();
         UseGameContent(*engine, dataDir);
         SetUpContent(engine->Service<ContentDatabase>());
+        const auto opened = std::chrono::steady_clock::now();
         bool ok = engine->Scenes().LoadSceneNow(GameManagerView::kMainSceneName)->succeeded;
+        const auto loaded = std::chrono::steady_clock::now();
         int frames = 0;
         while (ok && StateOf() != GameState::START_MENU && frames++ < 900) window.Step(*engine);
         window.Step(*engine);
+        const auto menu = std::chrono::steady_clock::now();
+        auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        state.counters["open_ms"] = ms(start, opened);
+        state.counters["boot_scene_ms"] = ms(opened, loaded);
+        state.counters["to_menu_ms"] = ms(loaded, menu);
         bool waited = false;
         while (Platform::ImageDecoder::Instance().PendingCount() > 0 && frames++ < 900) {
             window.Step(*engine);
@@ -339,6 +352,8 @@ void BM_WindowStartUpToFirstMenuFrame(benchmark::State& state) {
         }
         if (waited) window.Step(*engine);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["frames"] = frames + 1 + (waited ? 1 : 0);
+        state.counters["process_cpu_ms"] = ProcessCpuMs() - cpuStart;
         if (!ok || frames >= 900) state.SkipWithError("the start menu never came up");
         engine.reset();
         std::filesystem::remove_all(dataDir);
@@ -347,12 +362,15 @@ void BM_WindowStartUpToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowStartUpToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BaselineWindowFirstFrameOfEmptyScene(benchmark::State& state) {
-    Window& window = TheWindow();
-    if (!window.backend) return state.SkipWithError("no window");
+    (void)Display();
     for (auto _ : state) {
+        const double cpuStart = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
+        Window window;
+        if (!window.backend) return state.SkipWithError("no window");
         auto engine = window.NewEngine();
         window.Step(*engine);
+        state.counters["process_cpu_ms"] = ProcessCpuMs() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         engine.reset();
     }
