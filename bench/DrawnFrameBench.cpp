@@ -5,6 +5,7 @@
 #include "game/GameTypes.h"
 
 #include "DrawnGame.h"
+#include "platform/backend/sdl/BlitSurface.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderDevice.h"
 
@@ -97,6 +98,24 @@ int CatalogueLevelCount() {
     auto* catalogue = Catalogue();
     return catalogue ? catalogue->LevelCount() : 0;
 }
+
+// An opaque full-screen picture copied onto a window's RGB888 surface, against the same copy
+// onto an RGBA32 surface (the picture's own format).
+void OpaqueCopyInto(benchmark::State& state, Uint32 format) {
+    std::vector<std::uint8_t> pixels(std::size_t{4} * kWidth * kHeight, 200);
+    auto picture = BlitSurface::Over(pixels.data(), kWidth, kHeight, true);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
+    BlitSurface::Budget budget;
+    for (auto _ : state) {
+        ++budget.frame;
+        picture->Draw(target, nullptr, 0, 0, 255, budget);
+    }
+    SDL_FreeSurface(target);
+}
+void BM_BaselineOpaqueCopyIntoRgba32(benchmark::State& state) { OpaqueCopyInto(state, SDL_PIXELFORMAT_RGBA32); }
+BENCHMARK(BM_BaselineOpaqueCopyIntoRgba32)->Unit(benchmark::kMillisecond);
+void BM_OpaqueCopyIntoRgb888(benchmark::State& state) { OpaqueCopyInto(state, SDL_PIXELFORMAT_RGB888); }
+BENCHMARK(BM_OpaqueCopyIntoRgb888)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,6 +40,7 @@ BlitSurface::BlitSurface(SDL_Surface* base, std::vector<std::uint8_t> pixels, bo
 
 BlitSurface::~BlitSurface() {
     if (faded_.surface) SDL_FreeSurface(faded_.surface);
+    if (matched_) SDL_FreeSurface(matched_);
     SDL_FreeSurface(base_);
 }
 
@@ -124,6 +125,21 @@ bool BlitSurface::Draw(SDL_Surface* target, const SDL_Rect* src, int x, int y, U
         form = &faded_;
     }
     const bool blends = form != &full_ || !opaque_;
+    if (!blends && target->format->format != base_->format->format) {
+        // Copying an opaque picture into another pixel format converts every pixel at every
+        // frame (a few times a plain copy); converted once, it is a plain copy.
+        if (!matched_ || matched_->format->format != target->format->format) {
+            if (matched_) SDL_FreeSurface(matched_);
+            matched_ = SDL_ConvertSurface(base_, target->format, 0);
+            if (matched_) SDL_SetSurfaceBlendMode(matched_, SDL_BLENDMODE_NONE);
+        }
+        if (matched_) {
+            if (!draw) return true;
+            SDL_Rect to{x, y, 0, 0};
+            SDL_Rect from = src ? *src : SDL_Rect{0, 0, matched_->w, matched_->h};
+            return SDL_BlitSurface(matched_, &from, target, &to) == 0;
+        }
+    }
     const bool encodeNow = blends && MakeReady(*form, budget);
     if (!draw) {
         if (!encodeNow) return true;

@@ -15,7 +15,9 @@ namespace Platform {
 ///   (within a per-frame budget, since encoding costs a few times a blend), after which SDL
 ///   skips clear pixels, copies opaque runs and blends only the pixels in between;
 /// - drawn at a strength below full it gets a copy with that strength multiplied into its
-///   alpha, since SDL modulates alpha per pixel on a slow generic path.
+///   alpha, since SDL modulates alpha per pixel on a slow generic path;
+/// - an opaque picture drawn onto a surface of another pixel format (a window's RGB888) keeps a
+///   copy in that format, so that drawing it is a plain copy instead of a conversion.
 /// Pixels are RGBA bytes (SDL_PIXELFORMAT_RGBA32), rows from the top.
 class BlitSurface {
 public:
@@ -55,6 +57,11 @@ public:
     /// composed), leaving its encoding for the screen alone. False when SDL refuses.
     bool DrawOnto(SDL_Surface* other, int x, int y, Uint8 alpha);
 
+    /// Whether an opaque picture keeps a copy in this pixel format (made at its first full-strength
+    /// draw onto a surface of another format than its own).
+    [[nodiscard]] bool HasCopyIn(Uint32 pixelFormat) const {
+        return matched_ && matched_->format->format == pixelFormat;
+    }
     /// Whether the form drawn at this alpha is run-length encoded (tests, benchmarks).
     [[nodiscard]] bool IsEncoded(Uint8 alpha) const;
     /// The share of its pixels that blend (neither clear nor, at full strength, opaque) when
@@ -78,6 +85,7 @@ private:
     bool opaque_;
     Form full_;
     Form faded_;
+    SDL_Surface* matched_ = nullptr; // an opaque picture in the pixel format it is drawn onto
     Uint8 fadedAlpha_ = 0;
     std::vector<std::uint8_t> fadedPixels_;
     mutable int clearPixels_ = -1; // counted on first use

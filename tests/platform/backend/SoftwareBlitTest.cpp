@@ -118,6 +118,35 @@ TEST(BlitSurface, EncodesWithinTheFramesBudgetAndKeepsToTheClip) {
     SDL_FreeSurface(target);
 }
 
+// A window's surface is RGB888: an opaque picture drawn onto it is kept in that format, and the
+// pixels are those a converting copy gives, clipped and partial copies included.
+TEST(BlitSurface, AnOpaquePictureDrawnIntoAnotherFormatIsKeptInItAndLooksTheSame) {
+    std::vector<std::uint8_t> pixels = Picture();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    auto picture = BlitSurface::Over(pixels.data(), kSize, kSize, true);
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, kSize + 20, kSize + 20, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kSize + 20, kSize + 20, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* plain =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_SetSurfaceBlendMode(plain, SDL_BLENDMODE_NONE);
+    const SDL_Rect part{4, 6, 30, 20};
+    const SDL_Rect clip{0, 0, 40, 50};
+    for (SDL_Surface* s : {reference, target}) {
+        SDL_FillRect(s, nullptr, 0x123456);
+        SDL_SetClipRect(s, &clip);
+    }
+    SDL_Rect at{10, 10, 0, 0}, partAt{3, 40, 0, 0};
+    SDL_BlitSurface(plain, nullptr, reference, &at);
+    SDL_BlitSurface(plain, &part, reference, &partAt);
+    BlitSurface::Budget budget{1, 0};
+    ASSERT_TRUE(picture->Draw(target, nullptr, 10, 10, 255, budget));
+    ASSERT_TRUE(picture->Draw(target, &part, 3, 40, 255, budget));
+    EXPECT_TRUE(picture->HasCopyIn(SDL_PIXELFORMAT_RGB888));
+    EXPECT_FALSE(picture->HasCopyIn(SDL_PIXELFORMAT_RGBA32));
+    EXPECT_EQ(LargestDifference(target, reference), 0);
+    for (SDL_Surface* s : {plain, target, reference}) SDL_FreeSurface(s);
+}
+
 // Whole frames through the offscreen device, as the frame renderer sends them.
 class DeviceBlits : public ::testing::Test {
 protected:
