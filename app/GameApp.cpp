@@ -237,6 +237,7 @@ int RunGame(const CommandLine& options) {
         run.replayFrameOffset = engine.GetTime().FrameCount();
     }
     Platform::RunResult result = Platform::RunLoop(engine, *backend, run);
+    if (GameManagerView* manager = GameManagerView::Instance()) manager->SaveBeforeQuit();
     return result.screenshotWritten ? 0 : 1;
 }
 

@@ -29,6 +29,8 @@ public:
     virtual void UnlockLevel(ILevel& level) = 0;
     /// Starts over with an empty save record.
     virtual void Clear() = 0;
+    /// Last chance before the game quits to write progress a failed save still holds.
+    virtual void SaveBeforeQuit() {}
 };
 
 /// The level music, as the manager uses it.

@@ -103,6 +103,10 @@ void GameManagerView::ClearSaveFile() {
     currentLevel = nullptr;
 }
 
+void GameManagerView::SaveBeforeQuit() {
+    if (saveLoadManager) saveLoadManager->SaveBeforeQuit();
+}
+
 void GameManagerView::ExternalStartLevel(int levelIndex) {
     std::shared_ptr<ILevel> found = SearchLevelContainer(levelIndex);
     if (!found) return;

@@ -97,6 +97,8 @@ public:
     void StopLevel(bool doContine);
     /// Starts over with an empty save record and forgets the current level.
     void ClearSaveFile();
+    /// Called as the game quits: writes progress that a failed save still holds.
+    void SaveBeforeQuit();
     /// Starts the catalogue level with this number (locked or not); nothing when none has it.
     void ExternalStartLevel(int levelIndex);
     /// Starts the given level.

@@ -1,19 +1,29 @@
 #include "game/progress/SaveLoadManager.h"
 
+#include "game/progress/ProgressMerge.h"
+
 #include "framework/core/GameManagerView.h"
 #include "framework/core/PrefabManager.h"
 
 #include "platform/services/AtomicFile.h"
+#include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
 #include "platform/services/NrbfReader.h"
 #include "platform/services/NrbfWriter.h"
 #include "platform/services/PlatformServices.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
 
 namespace Tovanel::ILVO {
+
+Framework::Event<bool> SaveLoadManager::OnSaveProblem;
+
+SaveLoadManager::SaveLoadManager(Clock clock) : clock(std::move(clock)) {
+    if (!this->clock) this->clock = [] { return std::chrono::steady_clock::now(); };
+}
 
 std::filesystem::path SaveLoadManager::FilePath() { return Platform::Services().Data().FilePath(kFileName); }
 
@@ -25,17 +35,72 @@ void SaveLoadManager::SetContinueLevel(const Framework::ILevel& levelContainer, 
 
 void SaveLoadManager::Save() {
     const std::filesystem::path path = FilePath();
-    if (holdingUnreadableFile && !ResolveUnreadableFile(path)) return;
-    const std::string bytes = Platform::WriteNrbfProgress(gameData.ToRecord(), GameData::FileNames());
     std::string error;
-    if (!Platform::WriteFileAtomic(path, bytes, error))
+    // Held until the new file is in place, so that another instance cannot write between the
+    // read below and the rename.
+    std::optional<Platform::FileLock> lock = Platform::FileLock::Acquire(path, error);
+    if (!lock) {
+        Platform::Log::Error("Could not write the save file " + path.string() + ": " + error +
+                             "; the progress is kept in memory and saved again soon");
+        SaveFailed();
+        return;
+    }
+    if (!resetPending && !JoinFileProgress(path)) {
+        SaveFailed();
+        return;
+    }
+    const std::string bytes = Platform::WriteNrbfProgress(gameData.ToRecord(), GameData::FileNames());
+    if (!Platform::WriteFileAtomic(path, bytes, error)) {
         Platform::Log::Error("Could not write the save file " + path.string() + ": " + error +
                              "; the progress is kept in memory until the next save");
+        SaveFailed();
+        return;
+    }
+    SaveSucceeded();
+}
+
+void SaveLoadManager::SaveSucceeded() {
+    onDisk = gameData;
+    resetPending = false;
+    const bool wasFailing = savePending;
+    savePending = false;
+    failedSaves = 0;
+    UnregisterUpdate();
+    if (wasFailing) {
+        Platform::Log::Info("Save file " + FilePath().string() + " written again; the progress is safe");
+        if (OnSaveProblem.HasHandlers()) OnSaveProblem.Raise(false);
+    }
+}
+
+void SaveLoadManager::SaveFailed() {
+    const bool wasFailing = savePending;
+    savePending = true;
+    ++failedSaves;
+    std::chrono::seconds delay = kFirstRetryDelay;
+    for (int i = 1; i < failedSaves && delay < kLongestRetryDelay; ++i) delay *= 2;
+    nextRetry = clock() + std::min(delay, kLongestRetryDelay);
+    RegisterUpdate();
+    if (!wasFailing && OnSaveProblem.HasHandlers()) OnSaveProblem.Raise(true);
+}
+
+void SaveLoadManager::OnUpdate() {
+    if (savePending && clock() >= nextRetry) Save();
+}
+
+void SaveLoadManager::SaveBeforeQuit() {
+    if (!savePending) return;
+    Save();
+    if (savePending)
+        Platform::Log::Error("The game quits with progress that could not be saved to " + FilePath().string());
 }
 
 void SaveLoadManager::UnlockLevel(Framework::ILevel& levelContainer) {
     levelContainer.SetUnlocked(true);
-    if (gameData.levelUnlocks.Contains(levelContainer.LevelIndex())) return;
+    if (gameData.levelUnlocks.Contains(levelContainer.LevelIndex())) {
+        // Nothing new; a save still waiting for its retry gets one now.
+        if (savePending) Save();
+        return;
+    }
     Platform::Services().Analytics().CustomEvent("UnlockLevel", {{"Level", levelContainer.AssetName()}});
     gameData.levelUnlocks.Add(levelContainer.LevelIndex());
     SetContinueLevel(levelContainer, false);
@@ -43,9 +108,11 @@ void SaveLoadManager::UnlockLevel(Framework::ILevel& levelContainer) {
 }
 
 void SaveLoadManager::Clear() {
-    // The player asked to forget all progress, that of an unreadable file included.
+    // The player asked to forget all progress, that of an unreadable file and of other instances
+    // included.
     holdingUnreadableFile = false;
     gameData = GameData();
+    resetPending = true;
     LoadIntoLevelContainers();
     Save();
 }
@@ -83,56 +150,63 @@ void SaveLoadManager::LoadFile() {
     case ReadOutcome::Unreadable:
         holdingUnreadableFile = true;
         gameData = GameData();
+        onDisk = GameData();
         Platform::Log::Error("Save file " + path.string() + " cannot be read (" + reason +
                              "); it is kept as it is and this session's progress stays in memory until it can be read");
         return;
     case ReadOutcome::Damaged:
         holdingUnreadableFile = false;
+        gameData = GameData();
+        onDisk = GameData();
         SetAsideDamagedFile(path, reason);
         return;
     case ReadOutcome::Loaded:
         holdingUnreadableFile = false;
         gameData = std::move(loaded);
+        onDisk = gameData;
         LoadIntoLevelContainers();
         return;
     }
 }
 
-bool SaveLoadManager::ResolveUnreadableFile(const std::filesystem::path& path) {
+bool SaveLoadManager::JoinFileProgress(const std::filesystem::path& path) {
     std::string reason;
-    GameData held;
-    switch (ReadFile(path, held, reason)) {
-    case ReadOutcome::Missing: holdingUnreadableFile = false; return true;
+    GameData theirs;
+    switch (ReadFile(path, theirs, reason)) {
+    case ReadOutcome::Missing:
+        // Removed (with its folder, say) since this game last saw it: nothing to join, and
+        // nothing was taken away by a reset.
+        theirs = onDisk;
+        holdingUnreadableFile = false;
+        break;
     case ReadOutcome::Damaged:
-        holdingUnreadableFile = false;
         SetAsideDamagedFile(path, reason);
-        return true;
-    case ReadOutcome::Loaded: {
-        // The file's progress comes first, then what this session added; the continue point is
-        // the session's when it has one.
+        theirs = onDisk;
         holdingUnreadableFile = false;
-        const GameData session = gameData;
-        gameData = std::move(held);
-        for (std::int32_t level : session.levelUnlocks) {
-            if (!gameData.levelUnlocks.Contains(level)) gameData.levelUnlocks.Add(level);
-        }
-        if (session.continueIndex != -1) gameData.continueIndex = session.continueIndex;
-        LoadIntoLevelContainers();
-        Platform::Log::Info("Save file " + path.string() + " can be read again; its progress joins this session's");
-        return true;
-    }
+        break;
+    case ReadOutcome::Loaded:
+        if (holdingUnreadableFile)
+            Platform::Log::Info("Save file " + path.string() + " can be read again; its progress joins this session's");
+        holdingUnreadableFile = false;
+        break;
     case ReadOutcome::Unreadable:
-        if (UnlocksWholeCatalogue()) {
-            holdingUnreadableFile = false;
-            Platform::Log::Warning("Save file " + path.string() + " still cannot be read (" + reason +
-                                   "); replacing it, since every level is now unlocked");
-            return true;
+        holdingUnreadableFile = true;
+        if (!UnlocksWholeCatalogue()) {
+            Platform::Log::Error("Save file " + path.string() + " still cannot be read (" + reason +
+                                 "); it is not overwritten and the progress stays in memory");
+            return false;
         }
-        Platform::Log::Error("Save file " + path.string() + " still cannot be read (" + reason +
-                             "); it is not overwritten and the progress stays in memory");
-        return false;
+        holdingUnreadableFile = false;
+        Platform::Log::Warning("Save file " + path.string() + " still cannot be read (" + reason +
+                               "); replacing it, since every level is now unlocked");
+        theirs = onDisk;
+        break;
     }
-    return false;
+    GameData merged = MergeProgress(onDisk, gameData, theirs);
+    const bool unlocksChanged = merged.levelUnlocks.Items() != gameData.levelUnlocks.Items();
+    gameData = std::move(merged);
+    if (unlocksChanged) LoadIntoLevelContainers();
+    return true;
 }
 
 bool SaveLoadManager::UnlocksWholeCatalogue() const {
@@ -147,7 +221,6 @@ bool SaveLoadManager::UnlocksWholeCatalogue() const {
 }
 
 void SaveLoadManager::SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason) {
-    gameData = GameData();
     const std::filesystem::path aside = Platform::FreeSetAsidePath(path, kDamagedSuffix);
     std::error_code ec;
     if (!aside.empty()) std::filesystem::rename(path, aside, ec);

@@ -2,10 +2,14 @@
 
 #include "game/progress/GameData.h"
 
+#include "framework/core/Event.h"
 #include "framework/core/GameExtensions.h"
 #include "framework/core/LevelCatalogue.h"
+#include "framework/core/NonMonoListener.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace Tovanel::ILVO {
@@ -22,15 +26,32 @@ namespace Tovanel::ILVO {
 /// permission refused) may still hold good progress: it is kept untouched, the game plays with
 /// the progress in memory, and a save first tries the file again. When it reads, its progress
 /// joins the session's; while it does not, it is only replaced once the session's progress
-/// unlocks every level of the catalogue (then it holds all the file could have held). A failed
-/// write is logged and the progress stays in memory. Main thread only.
-class SaveLoadManager final : public Framework::IProgressStore {
+/// unlocks every level of the catalogue (then it holds all the file could have held).
+///
+/// Another instance of the game may play on the same data folder: every save reads the file
+/// under a lock (`save.dat.lock`) and joins what it holds now with this game's progress
+/// (MergeProgress), so that neither instance drops what the other unlocked; levels the other
+/// instance unlocked are then unlocked here too. Only a hard reset writes without joining.
+///
+/// A failed write (a full disk, a removed folder that cannot be made again) keeps the progress in
+/// memory, tells OnSaveProblem and is tried again: after a back-off that doubles from
+/// kFirstRetryDelay up to kLongestRetryDelay, at the next save (the next cleared level) and
+/// before the game quits (SaveBeforeQuit). Main thread only.
+class SaveLoadManager final : public Framework::IProgressStore, public Framework::NonMonoListener {
 public:
     static constexpr const char* kFileName = "save.dat";
     static constexpr const char* kDamagedSuffix = ".damaged";
+    static constexpr std::chrono::seconds kFirstRetryDelay{2};
+    static constexpr std::chrono::seconds kLongestRetryDelay{120};
 
-    /// Fresh progress (no unlocks, continue index -1); does not touch the disk.
-    SaveLoadManager() = default;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    /// Raised when saving starts failing (true) and when the progress is on disk again (false).
+    static Framework::Event<bool> OnSaveProblem;
+
+    /// Fresh progress (no unlocks, continue index -1); does not touch the disk. `clock` (for the
+    /// retry back-off) defaults to the steady clock.
+    explicit SaveLoadManager(Clock clock = {});
 
     /// levelIndex of the level to continue with; -1 when there is no progress yet.
     [[nodiscard]] int ContinueIndex() const override { return gameData.continueIndex; }
@@ -50,24 +71,41 @@ public:
     /// Reads the save file and applies it to the catalogue's levels. Without a file the
     /// authored unlock flags stay; a damaged file is moved aside and treated as absent.
     void LoadFile() override;
+    /// Writes progress that is still waiting for a retry.
+    void SaveBeforeQuit() override;
+    /// Frame tick while a save waits for its retry.
+    void OnUpdate() override;
 
     /// Where the save file lives: the data folder's `save.dat`.
     [[nodiscard]] static std::filesystem::path FilePath();
     /// True while a save file that could not be read is kept untouched.
     [[nodiscard]] bool IsHoldingUnreadableFile() const { return holdingUnreadableFile; }
+    /// True while progress waits for a retry of a failed save.
+    [[nodiscard]] bool IsSavePending() const { return savePending; }
 
 private:
     enum class ReadOutcome { Missing, Loaded, Damaged, Unreadable };
 
     ReadOutcome ReadFile(const std::filesystem::path& path, GameData& into, std::string& reason) const;
-    /// Before a write over a file that could not be read: true when the write may go ahead.
-    bool ResolveUnreadableFile(const std::filesystem::path& path);
+    /// Under the lock: joins the file's progress into gameData; false when the file must not be
+    /// replaced (it cannot be read and may hold more).
+    bool JoinFileProgress(const std::filesystem::path& path);
     [[nodiscard]] bool UnlocksWholeCatalogue() const;
     void LoadIntoLevelContainers();
     void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason);
+    void SaveSucceeded();
+    void SaveFailed();
 
+    Clock clock;
     GameData gameData;
+    /// What the file held when this game last read or wrote it: the base of a merge.
+    GameData onDisk;
     bool holdingUnreadableFile = false;
+    bool savePending = false;
+    /// The pending save is a hard reset: it replaces the file without joining it.
+    bool resetPending = false;
+    int failedSaves = 0;
+    std::chrono::steady_clock::time_point nextRetry{};
 };
 
 } // namespace Tovanel::ILVO

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -29,14 +30,36 @@ void SetReadFaultForTesting(std::function<std::string(const std::filesystem::pat
 
 void SetAtomicWriteFaultForTesting(std::function<bool(std::size_t)> hook) { FaultHook() = std::move(hook); }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
-        return false;
+namespace {
+
+// A temporary name of this writer's own beside `path`, so that two instances writing the same file
+// at once never share (and truncate) one temporary file. A missing folder (removed while the game
+// runs) is created again.
+int CreateUniqueTemporary(const std::filesystem::path& path, std::string& tmpName, std::string& error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tmpName = path.string() + ".tmp.XXXXXX";
+        int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fchmod(fd, 0644);
+            return fd;
+        }
+        const int openErrno = errno;
+        error = "cannot create " + path.string() + ".tmp.*: " + std::strerror(openErrno);
+        std::error_code ec;
+        if (openErrno != ENOENT || attempt > 0 || path.parent_path().empty() ||
+            !std::filesystem::create_directories(path.parent_path(), ec))
+            break;
     }
+    return -1;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    std::string tmpName;
+    int fd = CreateUniqueTemporary(path, tmpName, error);
+    if (fd < 0) return false;
+    const std::filesystem::path tmp = tmpName;
     auto fail = [&](const std::string& what) {
         error = what;
         ::close(fd);

@@ -10,9 +10,10 @@
 namespace Platform {
 
 /// Replaces the file at `path` with `bytes` so that a crash or a full disk at any moment leaves
-/// either the old or the new content: the bytes go to `<path>.tmp`, are flushed to disk, and the
-/// temporary file is then renamed over `path`. On failure the old file is untouched, the
-/// temporary file is removed and `error` says what went wrong.
+/// either the old or the new content: the bytes go to a temporary file of this writer's own
+/// (`<path>.tmp.` and six random characters), are flushed to disk, and the temporary file is then
+/// renamed over `path`. A missing folder is created again first. On failure the old file is
+/// untouched, the temporary file is removed and `error` says what went wrong.
 [[nodiscard]] bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 /// Reads a whole file; std::nullopt (and `error`) when it cannot be opened or read.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +102,16 @@ protected:
     }
 
     std::filesystem::path SavePath() const { return world.DataDir() / "save.dat"; }
+
+    // Files beside the save file other than its lock: temporary files a write left behind.
+    std::vector<std::string> LeftoverSaveFiles() const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(world.DataDir())) {
+            const std::string name = item.path().filename();
+            if (name.starts_with("save.dat.tmp")) names.push_back(name);
+        }
+        return names;
+    }
 
     GameExtensions savedExtensions;
     IlvoTest::HeadlessWorld world;
@@ -286,7 +298,7 @@ TEST_F(ProgressTest, AFileThatCannotBeReadIsKeptUntouchedUntilItReadsAgain) {
     SaveLoadManager reloaded;
     reloaded.LoadFile();
     EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 12}));
-    EXPECT_EQ(reloaded.ContinueIndex(), 2);
+    EXPECT_EQ(reloaded.ContinueIndex(), 5) << "the furthest continue point of the file and the session";
 }
 
 TEST_F(ProgressTest, AnUnreadableFileIsReplacedOnlyByProgressThatUnlocksEveryLevel) {
@@ -314,6 +326,7 @@ TEST_F(ProgressTest, AnInterruptedWriteLeavesTheOldProgressAndTheGameGoesOn) {
         SCOPED_TRACE(c.what);
         world.Restart();
         world.Log().Clear();
+        std::filesystem::remove(SavePath()); // the first case's file
         LoadCatalogue();
         SaveLoadManager manager;
         for (int index : {1, 2, 3}) manager.UnlockLevel(Level(index));
@@ -326,7 +339,7 @@ TEST_F(ProgressTest, AnInterruptedWriteLeavesTheOldProgressAndTheGameGoesOn) {
 
         EXPECT_TRUE(world.Log().Contains("Could not write the save file", LogType::Error));
         EXPECT_EQ(ReadFile(SavePath()), before);
-        EXPECT_FALSE(std::filesystem::exists(SavePath().string() + ".tmp"));
+        EXPECT_TRUE(LeftoverSaveFiles().empty());
         EXPECT_EQ(manager.ContinueIndex(), 4) << "the progress stays in memory";
 
         SaveLoadManager reloaded;
@@ -367,6 +380,109 @@ TEST_F(ProgressTest, TheGameManagerLoadsAtStartUpAndProgressSurvivesARestart) {
     manager->Continue();
     ASSERT_NE(manager->CurrentLevel(), nullptr);
     EXPECT_EQ(manager->CurrentLevel()->LevelIndex(), 2) << "continues with the unlocked level";
+}
+
+// Two instances of the game on one data folder, each with its own progress in memory.
+TEST_F(ProgressTest, TwoInstancesOnOneFolderJoinTheirProgressInsteadOfDroppingIt) {
+    LoadCatalogue();
+    SaveLoadManager first;
+    SaveLoadManager second;
+    first.LoadFile();
+    second.LoadFile();
+    for (int index : {1, 2, 3, 4, 5, 12}) first.UnlockLevel(Level(index));
+    SetAllUnlocked(false);
+    for (int index : {1, 2, 3}) second.UnlockLevel(Level(index));
+
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 12}));
+    EXPECT_EQ(reloaded.ContinueIndex(), 12) << "the furthest continue point is kept";
+    EXPECT_EQ(UnlockedLevels(), (std::vector<int>{1, 2, 3, 4, 5, 12}))
+        << "the second game shows what the first unlocked";
+    EXPECT_EQ(second.ContinueIndex(), 12);
+}
+
+TEST_F(ProgressTest, AHardResetInOneInstanceStaysAResetForTheOther) {
+    LoadCatalogue();
+    SaveLoadManager first;
+    for (int index : {1, 2}) first.UnlockLevel(Level(index));
+    SaveLoadManager second;
+    second.LoadFile();
+    for (int index : {3, 4}) second.UnlockLevel(Level(index));
+
+    first.Clear(); // the file held 1..4; the reset is written as it is, not joined
+    EXPECT_EQ(ReadFile(SavePath()), ReadFixture("fresh.dat"));
+
+    // The other game still holds 1..4 in memory; only what it unlocks from now on comes back.
+    second.UnlockLevel(Level(5));
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(reloaded.ContinueIndex(), 5);
+}
+
+TEST_F(ProgressTest, ADataFolderRemovedWhilePlayingIsMadeAgainAndWritten) {
+    LoadCatalogue();
+    SaveLoadManager manager;
+    manager.UnlockLevel(Level(1));
+    std::filesystem::remove_all(world.DataDir());
+    manager.UnlockLevel(Level(2));
+    EXPECT_FALSE(manager.IsSavePending());
+    SaveLoadManager reloaded;
+    reloaded.LoadFile();
+    EXPECT_EQ(reloaded.Data().levelUnlocks.Items(), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_F(ProgressTest, AFailedSaveIsRetriedWithABackOffAtTheNextClearAndAtQuit) {
+    LoadCatalogue();
+    auto now = std::chrono::steady_clock::time_point{};
+    std::vector<bool> problems;
+    int key = 0;
+    SaveLoadManager::OnSaveProblem.Add(&key, [&](bool failing) { problems.push_back(failing); });
+    auto reloadedUnlocks = [] {
+        SaveLoadManager reloaded;
+        reloaded.LoadFile();
+        return reloaded.Data().levelUnlocks.Items();
+    };
+    bool diskFull = false;
+    Platform::SetAtomicWriteFaultForTesting([&](std::size_t) { return !diskFull; });
+
+    SaveLoadManager manager([&] { return now; });
+    manager.UnlockLevel(Level(1));
+    diskFull = true;
+    manager.UnlockLevel(Level(2));
+    EXPECT_TRUE(manager.IsSavePending());
+    EXPECT_EQ(problems, std::vector<bool>{true}) << "the player is told once";
+
+    // Back-off: 2 s, then 4 s after the next failure.
+    now += std::chrono::milliseconds(1900);
+    manager.OnUpdate();
+    now += std::chrono::milliseconds(200);
+    manager.OnUpdate(); // tried and failed again
+    diskFull = false;
+    now += std::chrono::milliseconds(3900);
+    manager.OnUpdate();
+    EXPECT_EQ(reloadedUnlocks(), (std::vector<std::int32_t>{1})) << "not tried before its back-off";
+    now += std::chrono::milliseconds(200);
+    manager.OnUpdate();
+    EXPECT_EQ(reloadedUnlocks(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_FALSE(manager.IsSavePending());
+    EXPECT_EQ(problems, (std::vector<bool>{true, false}));
+
+    // The next clear retries at once, whatever the back-off says.
+    diskFull = true;
+    manager.UnlockLevel(Level(3));
+    diskFull = false;
+    manager.UnlockLevel(Level(3)); // cleared again: nothing new, but the pending save is written
+    EXPECT_EQ(reloadedUnlocks(), (std::vector<std::int32_t>{1, 2, 3}));
+
+    // At quit.
+    diskFull = true;
+    manager.UnlockLevel(Level(4));
+    diskFull = false;
+    manager.SaveBeforeQuit();
+    EXPECT_EQ(reloadedUnlocks(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    SaveLoadManager::OnSaveProblem.Remove(&key);
 }
 
 } // namespace
