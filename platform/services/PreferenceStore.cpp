@@ -1,6 +1,7 @@
 #include "platform/services/PreferenceStore.h"
 
 #include "platform/services/AtomicFile.h"
+#include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -145,15 +146,22 @@ void PreferenceStore::Load() {
     }
 }
 
-bool PreferenceStore::ResolveUnreadableFile() {
+bool PreferenceStore::JoinFileSettings() {
     std::map<std::string, Value, std::less<>> stored;
     std::string problem;
     switch (ReadFile(stored, problem)) {
     case FileState::Missing: break;
     case FileState::Damaged: SetAsideDamagedFile(problem); break;
     case FileState::Loaded:
-        // Settings changed in this session win; the file gives the rest back.
-        values.merge(stored);
+        // What the file holds now (another instance may have changed it), this store's own
+        // changes on top: the later change of a key wins.
+        for (const auto& [key, change] : changes) {
+            if (change)
+                stored.insert_or_assign(key, *change);
+            else
+                stored.erase(key);
+        }
+        values = std::move(stored);
         break;
     case FileState::Unreadable: return false;
     }
@@ -211,6 +219,7 @@ void PreferenceStore::Store(std::string_view key, Value value, const std::string
         changed = it->second != value;
         it->second = std::move(value);
     }
+    if (changed) changes.insert_or_assign(std::string(key), values.find(key)->second);
     if (changed || writeFailing) Write();
     const std::string keyText(key);
     auto current = observers; // an observer may look at the store but not change the list
@@ -221,21 +230,35 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values.find(key);
     if (it == values.end()) return;
     values.erase(it);
+    changes.insert_or_assign(std::string(key), std::nullopt);
     Write();
 }
 
 void PreferenceStore::DeleteAll() {
     values.clear();
+    changes.clear();
+    replaceWhole = true;
+    holdingUnreadableFile = false;
     Write();
 }
 
 bool PreferenceStore::Save() { return Write(); }
 
 bool PreferenceStore::Write() {
-    if (holdingUnreadableFile && !ResolveUnreadableFile()) {
+    std::string error;
+    std::optional<FileLock> lock = FileLock::Acquire(filePath, error);
+    if (!lock) {
+        if (!writeFailing)
+            Log::Warning("Preferences: cannot save " + filePath.string() + " (" + error +
+                         "); changes are kept for this session only");
+        writeFailing = true;
+        return false;
+    }
+    if (!replaceWhole && !JoinFileSettings()) {
         if (!writeFailing)
             Log::Warning("Preferences: " + filePath.string() +
                          " still cannot be read; it is not overwritten and changes are kept for this session only");
+        holdingUnreadableFile = true;
         writeFailing = true;
         return false;
     }
@@ -249,7 +272,6 @@ bool PreferenceStore::Write() {
             root[key] = std::get<std::string>(value);
     }
     std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::string error;
     if (!WriteFileAtomic(filePath, text, error)) {
         // One warning per run of failures: an unwritable folder would otherwise flood the log.
         if (!writeFailing)
@@ -259,6 +281,8 @@ bool PreferenceStore::Write() {
         return false;
     }
     writeFailing = false;
+    changes.clear();
+    replaceWhole = false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,11 @@ namespace Platform {
 /// value only when the key holds that type; a missing key or a key of another type gives the
 /// default (GetInt on a float key gives the default, GetFloat on an int key too). A setter
 /// replaces whatever the key held, type included. Keys are case-sensitive; any text is a key.
+///
+/// Two instances of the game on one data folder: every write reads the file again under a lock
+/// (`preferences.json.lock`) and writes what it holds with this store's changes since its last
+/// write on top, so the later change of a key wins and settings changed by the other instance are
+/// kept (and read into this store). DeleteAll replaces the file without reading it.
 ///
 /// Durability: every change (a Set to a new value, a Delete) writes the whole file through at
 /// once, atomically (written beside, flushed, renamed), so a crash never loses a setting
@@ -82,13 +88,19 @@ private:
 
     FileState ReadFile(std::map<std::string, Value, std::less<>>& into, std::string& problem) const;
     void SetAsideDamagedFile(const std::string& problem);
-    bool ResolveUnreadableFile();
+    /// Under the lock: the file's settings with this store's changes on top become the values;
+    /// false when the file cannot be read and must not be replaced.
+    bool JoinFileSettings();
     void Load();
     void Store(std::string_view key, Value value, const std::string& valueText);
     bool Write();
 
     std::filesystem::path filePath;
     std::map<std::string, Value, std::less<>> values;
+    /// Keys set (a value) or deleted (none) since the last successful write.
+    std::map<std::string, std::optional<Value>, std::less<>> changes;
+    /// A DeleteAll waits to be written: the file is replaced without being read.
+    bool replaceWhole = false;
     std::vector<std::pair<std::uint64_t, WriteObserver>> observers;
     std::uint64_t nextObserverId = 1;
     bool writeFailing = false;

@@ -231,3 +231,25 @@ TEST(PreferenceStore, UnreadableFileAndNonFiniteFloats) {
     EXPECT_EQ(log.Count(LogType::Warning), 2);
     EXPECT_EQ(ok.GetFloat("v"), 0.5f);
 }
+
+TEST(PreferenceStore, TwoInstancesOnOneFolderKeepEachOthersChangesAndTheLaterChangeWins) {
+    auto dir = IlvoTest::FreshServicesFolder();
+    PreferenceStore first(dir);
+    PreferenceStore second(dir);
+    first.SetFloat("MusicVolume", 0.5f);
+    second.SetString("languagePref", "DE");
+    EXPECT_FLOAT_EQ(second.GetFloat("MusicVolume"), 0.5f) << "read back with the second store's write";
+    second.SetFloat("MusicVolume", 0.2f);
+    first.SetString("languagePref", "FR"); // must not write its older volume back
+    first.DeleteKey("unknown");
+    second.DeleteKey("languagePref");
+    first.SetInt("NotificationIdentifier", 7);
+
+    PreferenceStore reloaded(dir);
+    EXPECT_FLOAT_EQ(reloaded.GetFloat("MusicVolume"), 0.2f);
+    EXPECT_FALSE(reloaded.HasKey("languagePref")) << "the later deletion wins";
+    EXPECT_EQ(reloaded.GetInt("NotificationIdentifier"), 7);
+
+    second.DeleteAll(); // a reset of every setting is written as it is
+    EXPECT_FALSE(PreferenceStore(dir).HasKey("NotificationIdentifier"));
+}
