@@ -3,6 +3,7 @@
 #include "platform/services/AtomicFile.h"
 #include "platform/services/DesktopNotifier.h"
 #include "platform/services/Log.h"
+#include "platform/services/PlayerJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,41 +102,41 @@ DesktopNotificationService::~DesktopNotificationService() = default;
 
 std::filesystem::path DesktopNotificationService::GetStorePath() const { return folder_ / kStoreFileName; }
 
-void DesktopNotificationService::Load() {
+DesktopNotificationService::StoreRead DesktopNotificationService::ReadStore(StoreContent& into,
+                                                                          std::string& problem) const {
     std::filesystem::path path = GetStorePath();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::string error;
-    std::optional<std::string> text = ReadWholeFile(path, error);
-    if (!text) {
-        Log::Warning("notification store: " + error + "; starting without stored notifications");
-        return;
-    }
+    if (!std::filesystem::exists(path, ec)) return ec ? StoreRead::Unreadable : StoreRead::Missing;
+    std::optional<std::string> text = ReadWholeFile(path, problem);
+    if (!text) return StoreRead::Unreadable;
     std::vector<std::string> errors;
-    std::vector<NotificationChannel> channels;
-    std::vector<Entry> entries;
-    int nextId = 1;
-    Json root = Json::parse(*text, nullptr, false);
-    if (root.is_discarded()) {
-        errors.push_back("not valid JSON");
-    } else if (!root.is_object()) {
-        errors.push_back("(root): an object expected, got " + std::string(root.type_name()));
+    std::string parseError;
+    std::optional<Json> parsed = ParsePlayerJson(*text, parseError);
+    if (!parsed) {
+        errors.push_back("not valid JSON: " + parseError);
+    } else if (!parsed->is_object()) {
+        errors.push_back("(root): an object expected, got " + std::string(parsed->type_name()));
     } else {
+        const Json& root = *parsed;
         FieldReader top(root, "", errors);
         if (top.Integer("format", kStoreFormat, kStoreFormat) == kStoreFormat) {
-            nextId = static_cast<int>(top.Integer("nextId", 1, std::numeric_limits<int>::max()));
+            into.nextId = static_cast<int>(top.Integer("nextId", 1, std::numeric_limits<int>::max()));
         }
-        const Json& channelList = root.contains("channels") ? root["channels"] : Json();
-        const Json& entryList = root.contains("notifications") ? root["notifications"] : Json();
-        if (!channelList.is_array()) errors.push_back("/channels: an array expected");
-        if (!entryList.is_array()) errors.push_back("/notifications: an array expected");
-        for (std::size_t i = 0; channelList.is_array() && i < channelList.size(); ++i) {
+        // Looked at in place: a copy of a hostile value would recurse as deep as it nests.
+        auto channelList = root.find("channels");
+        auto entryList = root.find("notifications");
+        const bool channelsOk = channelList != root.end() && channelList->is_array();
+        const bool entriesOk = entryList != root.end() && entryList->is_array();
+        if (!channelsOk) errors.push_back("/channels: an array expected");
+        if (!entriesOk) errors.push_back("/notifications: an array expected");
+        for (std::size_t i = 0; channelsOk && i < channelList->size(); ++i) {
+            const Json& item = (*channelList)[i];
             std::string pointer = "/channels/" + std::to_string(i);
-            if (!channelList[i].is_object()) {
+            if (!item.is_object()) {
                 errors.push_back(pointer + ": an object expected");
                 continue;
             }
-            FieldReader field(channelList[i], pointer, errors);
+            FieldReader field(item, pointer, errors);
             NotificationChannel channel;
             channel.id = field.String("id");
             channel.name = field.String("name");
@@ -145,15 +146,16 @@ void DesktopNotificationService::Load() {
             channel.enableLights = field.Bool("enableLights");
             channel.enableVibration = field.Bool("enableVibration");
             channel.bypassDoNotDisturb = field.Bool("bypassDoNotDisturb");
-            channels.push_back(std::move(channel));
+            into.channels.push_back(std::move(channel));
         }
-        for (std::size_t i = 0; entryList.is_array() && i < entryList.size(); ++i) {
+        for (std::size_t i = 0; entriesOk && i < entryList->size(); ++i) {
+            const Json& item = (*entryList)[i];
             std::string pointer = "/notifications/" + std::to_string(i);
-            if (!entryList[i].is_object()) {
+            if (!item.is_object()) {
                 errors.push_back(pointer + ": an object expected");
                 continue;
             }
-            FieldReader field(entryList[i], pointer, errors);
+            FieldReader field(item, pointer, errors);
             Entry entry;
             entry.id = static_cast<int>(field.Integer("id", 1, std::numeric_limits<int>::max()));
             entry.channelId = field.String("channel");
@@ -164,29 +166,88 @@ void DesktopNotificationService::Load() {
             entry.notification.fireTime =
                 FromUnixMilliseconds(field.Integer("fireTimeUnixMs", kEarliestFireTimeMs, kLatestFireTimeMs));
             entry.shown = field.Bool("shown");
-            if (entry.id >= nextId)
+            if (entry.id >= into.nextId)
                 errors.push_back(pointer + "/id: " + std::to_string(entry.id) + " is not below nextId");
-            entries.push_back(std::move(entry));
+            into.entries.push_back(std::move(entry));
         }
     }
-    if (!errors.empty()) {
-        std::filesystem::path aside = path;
-        aside += ".damaged";
-        std::filesystem::rename(path, aside, ec);
-        std::string list;
-        for (const std::string& item : errors) list += (list.empty() ? "" : "; ") + item;
-        Log::Warning("notification store " + path.string() + " is damaged (" + list +
-                     "); starting without stored notifications, " +
-                     (ec ? "and the file could not be set aside: " + ec.message()
-                         : "the damaged file is kept as " + aside.string()));
-        return;
-    }
-    channels_ = std::move(channels);
-    entries_ = std::move(entries);
-    nextId_ = nextId;
+    if (errors.empty()) return StoreRead::Loaded;
+    for (const std::string& item : errors) problem += (problem.empty() ? "" : "; ") + item;
+    return StoreRead::Damaged;
 }
 
-void DesktopNotificationService::Save() const {
+void DesktopNotificationService::SetAsideDamagedStore(const std::string& problem) const {
+    const std::filesystem::path path = GetStorePath();
+    const std::filesystem::path aside = FreeSetAsidePath(path, ".damaged");
+    std::error_code ec;
+    if (!aside.empty()) std::filesystem::rename(path, aside, ec);
+    Log::Warning("notification store " + path.string() + " is damaged (" + problem +
+                 "); starting without stored notifications, " +
+                 (aside.empty() || ec ? "and the file could not be set aside: " +
+                                            (aside.empty() ? std::string("no free name left") : ec.message())
+                                      : "the damaged file is kept as " + aside.string()));
+}
+
+void DesktopNotificationService::Load() {
+    StoreContent content;
+    std::string problem;
+    switch (ReadStore(content, problem)) {
+    case StoreRead::Missing: return;
+    case StoreRead::Unreadable:
+        Log::Warning("notification store: " + problem + "; starting without stored notifications");
+        return;
+    case StoreRead::Damaged: SetAsideDamagedStore(problem); return;
+    case StoreRead::Loaded:
+        channels_ = std::move(content.channels);
+        entries_ = std::move(content.entries);
+        nextId_ = content.nextId;
+        return;
+    }
+}
+
+std::optional<FileLock> DesktopNotificationService::Refresh() {
+    std::string error;
+    std::optional<FileLock> lock = FileLock::Acquire(GetStorePath(), error);
+    if (!lock) {
+        Log::Warning("notification store: " + error + "; the change is kept for this session only");
+        return lock;
+    }
+    StoreContent stored;
+    std::string problem;
+    switch (ReadStore(stored, problem)) {
+    case StoreRead::Missing:
+    case StoreRead::Unreadable: return lock;
+    case StoreRead::Damaged: SetAsideDamagedStore(problem); return lock;
+    case StoreRead::Loaded: break;
+    }
+    if (unsaved_) {
+        // This store's changes that never reached the file go over what it holds now.
+        for (NotificationChannel& channel : channels_) {
+            std::erase_if(stored.channels, [&](const NotificationChannel& known) { return known.id == channel.id; });
+            stored.channels.push_back(std::move(channel));
+        }
+        for (Entry& entry : entries_) {
+            std::erase_if(stored.entries, [&](const Entry& known) { return known.id == entry.id; });
+            stored.entries.push_back(std::move(entry));
+        }
+        stored.nextId = std::max(stored.nextId, nextId_);
+    }
+    channels_ = std::move(stored.channels);
+    entries_ = std::move(stored.entries);
+    nextId_ = stored.nextId;
+    return lock;
+}
+
+int DesktopNotificationService::NewId() const {
+    if (nextId_ < std::numeric_limits<int>::max()) return nextId_;
+    // Every number up to the largest was given out once (or a file said so): the lowest free one
+    // serves, and stays below nextId as the store requires.
+    int id = 1;
+    while (FindEntry(id)) ++id;
+    return id;
+}
+
+void DesktopNotificationService::Save() {
     Json channels = Json::array();
     for (const NotificationChannel& channel : channels_) {
         channels.push_back({{"id", channel.id},
@@ -210,12 +271,9 @@ void DesktopNotificationService::Save() const {
                            {"shown", entry.shown}});
     }
     Json root = {{"format", kStoreFormat}, {"nextId", nextId_}, {"channels", channels}, {"notifications", entries}};
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     std::string error;
-    if (!WriteFileAtomic(GetStorePath(), root.dump(2), error)) {
-        Log::Warning("notification store: cannot save: " + error);
-    }
+    unsaved_ = !WriteFileAtomic(GetStorePath(), root.dump(2), error);
+    if (unsaved_) Log::Warning("notification store: cannot save: " + error);
 }
 
 bool DesktopNotificationService::HasChannel(std::string_view id) const {
@@ -228,7 +286,15 @@ const DesktopNotificationService::Entry* DesktopNotificationService::FindEntry(i
     return found == entries_.end() ? nullptr : &*found;
 }
 
+void DesktopNotificationService::Commit(const std::optional<FileLock>& lock) {
+    if (lock)
+        Save();
+    else
+        unsaved_ = true;
+}
+
 void DesktopNotificationService::RegisterChannel(const NotificationChannel& channel) {
+    const std::optional<FileLock> lock = Refresh();
     auto found = std::find_if(channels_.begin(), channels_.end(),
                               [&](const NotificationChannel& known) { return known.id == channel.id; });
     if (found != channels_.end()) {
@@ -236,20 +302,22 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
     } else {
         channels_.push_back(channel);
     }
-    Save();
+    Commit(lock);
 }
 
 std::optional<int> DesktopNotificationService::SendNotification(const Notification& notification,
                                                                 std::string_view channelId) {
+    const std::optional<FileLock> lock = Refresh();
     if (!HasChannel(channelId)) {
         Log::Warning("notification '" + notification.title + "' not sent: channel '" + std::string(channelId) +
                      "' is not registered");
         return std::nullopt;
     }
-    int id = nextId_++;
+    const int id = NewId();
+    if (id == nextId_) ++nextId_;
     entries_.push_back({id, std::string(channelId), notification, false});
     entries_.back().notification.fireTime = InStoreUnit(notification.fireTime);
-    Save();
+    Commit(lock);
     return id;
 }
 
@@ -261,6 +329,7 @@ NotificationStatus DesktopNotificationService::GetNotificationStatus(int id) con
 
 bool DesktopNotificationService::UpdateScheduledNotification(int id, const Notification& notification,
                                                              std::string_view channelId) {
+    const std::optional<FileLock> lock = Refresh();
     if (GetNotificationStatus(id) != NotificationStatus::Scheduled) {
         Log::Warning("notification " + std::to_string(id) + " not updated: it is not scheduled");
         return false;
@@ -275,11 +344,12 @@ bool DesktopNotificationService::UpdateScheduledNotification(int id, const Notif
     entry.notification = notification;
     entry.notification.fireTime = InStoreUnit(notification.fireTime);
     entry.shown = false;
-    Save();
+    Commit(lock);
     return true;
 }
 
 int DesktopNotificationService::DeliverDueNotifications() {
+    const std::optional<FileLock> lock = Refresh();
     TimePoint now = clock_();
     int shown = 0;
     for (Entry& entry : entries_) {
@@ -288,7 +358,7 @@ int DesktopNotificationService::DeliverDueNotifications() {
         entry.shown = true;
         ++shown;
     }
-    if (shown) Save();
+    if (shown) Commit(lock);
     return shown;
 }
 

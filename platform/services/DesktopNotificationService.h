@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/services/FileLock.h"
 #include "platform/services/NotificationService.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,12 @@ class DesktopNotifier;
 
 /// The desktop's local notifications: channels and notifications live in
 /// `<folder>/notifications.json`, rewritten atomically after every change, so they survive
-/// restarts. A damaged file is set aside as `notifications.json.damaged` with a warning and the
-/// service starts empty. Due notifications are shown by DeliverDueNotifications().
+/// restarts. A damaged file (nesting too deep included) is set aside as
+/// `notifications.json.damaged` with a warning and the service starts empty. Another instance of
+/// the game may share the folder: every change first reads the file again under a lock
+/// (`notifications.json.lock`) and is made to what it holds, so neither instance drops the other's
+/// notifications or hands out an identifier twice. Due notifications are shown by
+/// DeliverDueNotifications().
 class DesktopNotificationService final : public NotificationService {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -49,8 +55,23 @@ private:
         bool shown = false;
     };
 
+    struct StoreContent {
+        std::vector<NotificationChannel> channels;
+        std::vector<Entry> entries;
+        int nextId = 1;
+    };
+    enum class StoreRead { Missing, Loaded, Damaged, Unreadable };
+
+    StoreRead ReadStore(StoreContent& into, std::string& problem) const;
+    void SetAsideDamagedStore(const std::string& problem) const;
     void Load();
-    void Save() const;
+    /// Takes the lock and makes the file's content this store's; nullopt when the lock cannot be had.
+    std::optional<FileLock> Refresh();
+    /// Writes under the lock taken by Refresh, or keeps the change in memory without it.
+    void Commit(const std::optional<FileLock>& lock);
+    void Save();
+    /// The identifier for a new notification: nextId, or the lowest free one once nextId can grow no more.
+    [[nodiscard]] int NewId() const;
     [[nodiscard]] bool HasChannel(std::string_view id) const;
     [[nodiscard]] const Entry* FindEntry(int id) const;
 
@@ -61,6 +82,8 @@ private:
     std::vector<NotificationChannel> channels_;
     std::vector<Entry> entries_;
     int nextId_ = 1;
+    /// A change of this store did not reach the file.
+    bool unsaved_ = false;
 };
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "platform/services/AtomicFile.h"
 #include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
+#include "platform/services/PlayerJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,15 +38,6 @@ std::string PointerTo(const std::string& key) {
     return pointer;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest names the place.
-std::string WithoutExceptionTag(const std::string& what) {
-    if (!what.empty() && what.front() == '[') {
-        std::size_t end = what.find("] ");
-        if (end != std::string::npos) return what.substr(end + 2);
-    }
-    return what;
-}
-
 } // namespace
 
 PreferenceStore::PreferenceStore(const std::filesystem::path& folder) : filePath(folder / kFileName) { Load(); }
@@ -67,14 +59,10 @@ PreferenceStore::FileState PreferenceStore::ReadFile(std::map<std::string, Value
         problem = error.empty() ? "it is a folder, not a file" : error;
         return FileState::Unreadable;
     }
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        // Syntax errors and numbers beyond the range of a double (1e400) alike.
-        problem = WithoutExceptionTag(e.what());
-        return FileState::Damaged;
-    }
+    // Syntax errors, numbers beyond the range of a double (1e400) and nesting too deep alike.
+    std::optional<nlohmann::json> parsed = ParsePlayerJson(*text, problem);
+    if (!parsed) return FileState::Damaged;
+    nlohmann::json& root = *parsed;
     if (!root.is_object()) {
         problem = "the top level is " + std::string(root.type_name()) + ", expected an object";
         return FileState::Damaged;

@@ -93,7 +93,10 @@ TEST_F(DesktopNotificationServiceTest, UpdateKeepsTheIdAndSurvivesARestart) {
 }
 
 TEST_F(DesktopNotificationServiceTest, DamagedStoreIsSetAsideAndTheServiceStartsEmpty) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string millionDeep = R"({"format": 1, "nextId": 2, "channels": )" + std::string(1'000'000, '[') +
+                                    std::string(1'000'000, ']') + R"(, "notifications": []})";
+    const std::pair<std::string, const char*> cases[] = {
+        {millionDeep, "nest deeper than 64 levels"},
         {"{\"format\": 1, \"nextId\": 2, \"chan", "not valid JSON"},
         {"[1, 2]", "(root): an object expected"},
         {R"({"format": 1, "nextId": "two", "channels": [], "notifications": []})", "/nextId: an integer expected"},
@@ -184,4 +187,35 @@ TEST(DesktopNotifier, PassesTextsAsArgumentsWithoutAShell) {
     DesktopNotifier missing("/nonexistent-folder");
     EXPECT_FALSE(missing.IsAvailable());
     EXPECT_EQ(missing.Show(notification), std::nullopt);
+}
+
+TEST_F(DesktopNotificationServiceTest, TheLastIdentifierIsGivenOutWithoutOverflowAndTheFileStillLoads) {
+    std::ofstream(folder / "notifications.json") << R"({"format": 1, "nextId": 2147483647, "channels": [],
+        "notifications": [{"id": 1, "channel": "channel_id", "title": "old", "text": "", "smallIcon": "",
+        "largeIcon": "", "fireTimeUnixMs": 0, "shown": true}]})";
+    LogCapture log;
+    std::vector<int> ids;
+    for (int start = 0; start < 3; ++start) {
+        auto service = MakeService();
+        service->RegisterChannel(kChannel);
+        std::optional<int> id = service->SendNotification(Reminder("again", 24h), "channel_id");
+        ASSERT_TRUE(id);
+        ids.push_back(*id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 4})) << "the lowest free identifiers, each once";
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_EQ(MakeService()->GetNotificationStatus(4), NotificationStatus::Scheduled);
+}
+
+TEST_F(DesktopNotificationServiceTest, TwoInstancesOnOneFolderKeepEachOthersNotifications) {
+    auto first = MakeService();
+    auto second = MakeService();
+    first->RegisterChannel(kChannel);
+    std::optional<int> a = first->SendNotification(Reminder("from the first", 24h), "channel_id");
+    std::optional<int> b = second->SendNotification(Reminder("from the second", 24h), "channel_id");
+    ASSERT_TRUE(a && b) << "the second sees the channel the first registered";
+    EXPECT_NE(*a, *b);
+    auto reloaded = MakeService();
+    EXPECT_EQ(reloaded->GetNotificationStatus(*a), NotificationStatus::Scheduled);
+    EXPECT_EQ(reloaded->GetNotificationStatus(*b), NotificationStatus::Scheduled);
 }

@@ -146,15 +146,17 @@ TEST(PreferenceStore, WritesAreAtomicAndObserved) {
 
 TEST(PreferenceStore, DamagedFileIsSetAsideAndDefaultsAreUsed) {
     struct Case {
-        const char* content;
+        std::string content;
         const char* problem;
     };
+    const std::string millionDeep = "{\"MusicVolume\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
     for (const Case& c :
-         {Case{"{\"MusicVolume\": 0.5,", "is damaged: parse error at line 1, column 21"},
+         {Case{millionDeep, "is damaged: arrays and objects nest deeper than 64 levels"},
+          Case{"{\"MusicVolume\": 0.5,", "is damaged: parse error at line 1, column 21"},
           Case{"", "is damaged: parse error"}, Case{"[1, 2]", "the top level is array, expected an object"},
           Case{"\x89PNG\r\n", "is damaged: parse error at line 1, column 1"},
           Case{"{\"MusicVolume\": 1e400}", "is damaged: number overflow parsing '1e400'"}}) {
-        SCOPED_TRACE(c.content);
+        SCOPED_TRACE(c.content.substr(0, 40));
         auto dir = IlvoTest::FreshServicesFolder();
         auto file = dir / "preferences.json";
         auto aside = dir / "preferences.json.damaged";
