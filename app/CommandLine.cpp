@@ -106,7 +106,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             if (v && r.error.empty()) o.replayFile = *v;
         } else if (flag == "--screenshot") {
-            if (const std::string* v = value("a PNG file name")) o.screenshot = *v;
+            // An empty name would run the whole game and end with no picture and no error.
+            const std::string* v = value("a PNG file name");
+            if (v && v->empty()) r.error = "--screenshot needs a PNG file name, got an empty name";
+            if (v && r.error.empty()) o.screenshot = *v;
         } else {
             r.error = "unknown argument \"" + flag + "\"";
         }

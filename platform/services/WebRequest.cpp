@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -27,6 +30,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+// Only a regular file is read: a FIFO or a device named by the address would block the open (or
+// every read) for good, so the open does not wait and anything else is refused.
+std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
 }
 
 } // namespace
@@ -85,8 +110,7 @@ std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, cons
         error = "refusing to fetch '" + text + "': not a file address of this device";
         return nullptr;
     }
-    local->file = std::fopen(local->path.c_str(), "rb");
-    if (!local->file) local->openError = std::strerror(errno);
+    local->file = OpenRegularFile(local->path, local->openError);
     std::unique_ptr<WebRequest> request(new WebRequest(text, nullptr));
     request->local_ = std::move(local);
     request->maxBodyBytes_ = options.maxBodyBytes;

@@ -41,6 +41,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
           Case{{"--level", "2", "--continue"}, "--level and --continue cannot be combined"},
           Case{{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
           Case{{"--replay", ""}, "--replay needs a replay file, got an empty name"},
+          Case{{"--screenshot", ""}, "--screenshot needs a PNG file name, got an empty name"},
           Case{{"--replay", ILVO_SOURCE_DIR}, "--replay needs a replay file, \"" ILVO_SOURCE_DIR "\" is a folder"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }

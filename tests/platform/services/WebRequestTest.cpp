@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace Platform;
 using namespace std::chrono_literals;
@@ -110,6 +112,20 @@ TEST(WebRequest, FileAddresses) {
     auto missing = Fetch("FILE://" + (folder / "none.bin").string());
     EXPECT_EQ(missing->Result(), WebRequestResult::NetworkError);
     EXPECT_NE(missing->Error().find("none.bin"), std::string::npos);
+}
+
+TEST(WebRequest, AFileAddressOfAnythingButARegularFileIsRefusedWithoutWaiting) {
+    // A FIFO without a writer would block its open for good; a folder or a device reads forever
+    // or not at all.
+    auto folder = IlvoTest::FreshServicesFolder();
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    std::filesystem::create_directories(folder / "sub");
+    for (const std::filesystem::path& path : {folder / "pipe", folder / "sub", std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        auto request = Fetch("file://" + path.string());
+        EXPECT_EQ(request->Result(), WebRequestResult::NetworkError);
+        EXPECT_NE(request->Error().find("not a regular file"), std::string::npos) << request->Error();
+    }
 }
 
 TEST(WebRequest, AFastSourceIsTakenInOverSeveralPolls) {
