@@ -175,45 +175,63 @@ std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName) co
     }
     std::size_t position = 0;
     while (names_[position] != *entry) ++position;
-    zip_uint64_t index = indices_[position];
+    std::string bytes;
+    std::string error;
+    if (!ReadAt(position, &bytes, error)) {
+        Log::Warning(error);
+        return std::nullopt;
+    }
+    return bytes;
+}
 
+bool AssetBundle::VerifyEntries(std::string& error) const {
+    for (std::size_t position = 0; position < names_.size(); ++position) {
+        if (!ReadAt(position, nullptr, error)) return false;
+    }
+    return true;
+}
+
+bool AssetBundle::ReadAt(std::size_t position, std::string* out, std::string& error) const {
+    const std::string& entry = names_[position];
+    const zip_uint64_t index = indices_[position];
     zip_stat_t stat;
     zip_stat_init(&stat);
     zip_file_t* file =
         zip_stat_index(archive_->zip, index, 0, &stat) == 0 ? zip_fopen_index(archive_->zip, index, 0) : nullptr;
     if (!file) {
-        Log::Warning("bundle " + sourceName_ + ": cannot open entry '" + *entry + "': " + zip_strerror(archive_->zip));
-        return std::nullopt;
+        error = "bundle " + sourceName_ + ": cannot open entry '" + entry + "': " + zip_strerror(archive_->zip);
+        return false;
     }
-    std::string bytes;
     const std::uint64_t limit = MaxEntryBytes();
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
         zip_fclose(file);
-        Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' declares " + std::to_string(stat.size) +
-                     " bytes, more than the limit of " + std::to_string(limit));
-        return std::nullopt;
+        error = "bundle " + sourceName_ + ": entry '" + entry + "' declares " + std::to_string(stat.size) +
+                " bytes, more than the limit of " + std::to_string(limit);
+        return false;
     }
-    if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(stat.size));
+    if (out && (stat.valid & ZIP_STAT_SIZE)) out->reserve(static_cast<std::size_t>(stat.size));
     char buffer[16384];
     zip_int64_t got = 0;
+    std::uint64_t total = 0;
     while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
         // The declared size may lie; the data itself is held to the limit as it streams in.
-        if (bytes.size() + static_cast<std::uint64_t>(got) > limit) {
+        total += static_cast<std::uint64_t>(got);
+        if (total > limit) {
             zip_fclose(file);
-            Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' holds more than the limit of " +
-                         std::to_string(limit) + " bytes");
-            return std::nullopt;
+            error = "bundle " + sourceName_ + ": entry '" + entry + "' holds more than the limit of " +
+                    std::to_string(limit) + " bytes";
+            return false;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (out) out->append(buffer, static_cast<std::size_t>(got));
     }
-    // A damaged entry (bad checksum, truncated data) shows up as a read error here.
+    // A damaged entry (bad checksum, truncated data) shows up as a read error once read to its end.
     std::string readError = got < 0 ? zip_file_strerror(file) : "";
     zip_fclose(file);
     if (got < 0) {
-        Log::Warning("bundle " + sourceName_ + ": entry '" + *entry + "' is damaged: " + readError);
-        return std::nullopt;
+        error = "bundle " + sourceName_ + ": entry '" + entry + "' is damaged: " + readError;
+        return false;
     }
-    return bytes;
+    return true;
 }
 
 } // namespace Platform

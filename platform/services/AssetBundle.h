@@ -45,6 +45,9 @@ public:
     /// the bundle when it has no such asset or its data cannot be read.
     [[nodiscard]] std::optional<std::string> ReadEntry(std::string_view assetName) const;
     [[nodiscard]] const std::string& GetSourceName() const { return sourceName_; }
+    /// Reads every accepted entry to its end, which checks its CRC-32 and its data: false with
+    /// `error` naming the bundle and the first damaged entry. Safe on a worker thread.
+    [[nodiscard]] bool VerifyEntries(std::string& error) const;
 
     /// True when `name` is acceptable as an entry name (see the class comment).
     [[nodiscard]] static bool IsSafeEntryName(std::string_view name);
@@ -55,6 +58,8 @@ private:
     struct Archive;
     AssetBundle();
     [[nodiscard]] bool IndexEntries(std::vector<std::string>& warnings);
+    /// Reads the entry names_[position] into `out` (only checks it when null).
+    [[nodiscard]] bool ReadAt(std::size_t position, std::string* out, std::string& error) const;
 
     std::string sourceName_;
     std::unique_ptr<std::string> bytes_; // the archive reads from these while it is open

@@ -33,6 +33,8 @@ AssetBundleRequest::AssetBundleRequest(const AssetBundleRequestDef& def, AssetBu
     if (!version_.IsZero() && cache_.IsCached(name_, version_)) {
         std::string error;
         bundle_ = cache_.Open(name_, version_, error);
+        // A copy damaged on disk (one bit will do) would otherwise be used at every start.
+        if (bundle_ && !bundle_->VerifyEntries(error)) bundle_.reset();
         if (bundle_) {
             loadedFromCache_ = true;
             result_ = AssetBundleResult::Success;
@@ -117,7 +119,10 @@ void AssetBundleRequest::FinishDownload() {
                                 // Opened from a copy so the original bytes can still be cached once they proved to be a
                                 // bundle.
                                 out.bundle = AssetBundle::OpenBytesQuietly(body, url, out.error, out.warnings);
-                                if (!out.bundle) {
+                                // Every entry's CRC is checked before the bundle is kept: a damaged
+                                // copy in the cache would be loaded at every later start.
+                                if (!out.bundle || !out.bundle->VerifyEntries(out.error)) {
+                                    out.bundle.reset();
                                     out.result = AssetBundleResult::DataError;
                                     return finished;
                                 }

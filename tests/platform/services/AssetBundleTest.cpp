@@ -51,6 +51,17 @@ std::string MusicBundleBytes(const std::string& tag) {
     return ReadWholeFile(folder.string() + ".zip", error).value();
 }
 
+// The same bundle with one bit of its first entry's data flipped: the archive still opens.
+std::string WithOneBitFlipped(std::string zip) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip[at]) |
+                                        (static_cast<unsigned char>(zip[at + 1]) << 8));
+    };
+    const std::size_t data = 30 + u16(26) + u16(28); // behind the first local file header
+    zip[data + 2] = static_cast<char>(zip[data + 2] ^ 0x10);
+    return zip;
+}
+
 } // namespace
 
 TEST(BundleVersion, ParsesTextForms) {
@@ -286,6 +297,38 @@ TEST(AssetBundleRequest, DamagedCachedCopyIsFetchedAgain) {
     EXPECT_EQ(server.RequestCount(), 1);
     EXPECT_TRUE(log.Contains("dropping a damaged copy of 'music'", LogType::Warning));
     EXPECT_EQ(ReadWholeFile(folder / "music" / version.ToString(), error), bytes);
+}
+
+TEST(AssetBundleRequest, AnEntryWithOneBitFlippedIsNeverCached) {
+    auto folder = IlvoTest::FreshServicesFolder();
+    const std::string good = MusicBundleBytes("good");
+    const std::string damaged = WithOneBitFlipped(good);
+    std::string error;
+    ASSERT_TRUE(AssetBundle::OpenBytes(damaged, "damaged", error)) << "the archive itself still opens";
+
+    // From the server: refused, nothing kept.
+    AssetBundleCache cache(folder / "cache");
+    LocalHttpServer server;
+    server.Route("/music", 200, damaged);
+    AssetBundleRequestDef def;
+    def.url = server.Url("/music");
+    AssetBundleRequest fetched(def, cache);
+    PollUntilDone(fetched);
+    EXPECT_EQ(fetched.Result(), AssetBundleResult::DataError);
+    EXPECT_NE(fetched.Error().find("Level1.ogg' is damaged"), std::string::npos) << fetched.Error();
+    EXPECT_TRUE(cache.GetCachedVersions("music").empty());
+
+    // In the cache already: dropped, and the server's good copy fetched and kept.
+    server.Route("/music", 200, good);
+    def.version = Version("0000000000000000000000000000abcd");
+    ASSERT_TRUE(cache.Store("music", def.version, damaged, error));
+    LogCapture log;
+    AssetBundleRequest again(def, cache);
+    PollUntilDone(again);
+    ASSERT_EQ(again.Result(), AssetBundleResult::Success) << again.Error();
+    EXPECT_FALSE(again.IsLoadedFromCache());
+    EXPECT_TRUE(log.Contains("dropping a damaged copy of 'music'", LogType::Warning));
+    EXPECT_EQ(ReadWholeFile(folder / "cache" / "music" / def.version.ToString(), error), good);
 }
 
 TEST(AssetBundle, EntriesDeclaringMoreThanTheLimitAreLeftOut) {
