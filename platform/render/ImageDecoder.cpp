@@ -53,6 +53,13 @@ std::shared_ptr<Image> ImageDecoder::DecodeFile(const std::filesystem::path& fil
         error = file.string() + ": not a readable PNG (" + png.message + ")";
         return nullptr;
     }
+    // The header alone says how much the pixels would take: a hostile or mistaken picture is
+    // refused before a single pixel buffer is allocated.
+    if (std::string problem = PictureSizeProblem(png.width, png.height); !problem.empty()) {
+        error = file.string() + ": " + problem;
+        png_image_free(&png);
+        return nullptr;
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
@@ -155,6 +162,15 @@ std::size_t ImageDecoder::AliveBytes() {
         if (auto image = weak.lock()) bytes += image->Pixels().size();
     }
     return bytes;
+}
+
+std::string PictureSizeProblem(std::uint64_t width, std::uint64_t height) {
+    if (width <= ImageDecoder::kMaxPictureSide && height <= ImageDecoder::kMaxPictureSide &&
+        width * height <= ImageDecoder::kMaxPicturePixels)
+        return {};
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the limit of " + std::to_string(ImageDecoder::kMaxPictureSide) + " pixels a side and " +
+           std::to_string(ImageDecoder::kMaxPicturePixels) + " pixels in all";
 }
 
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {

@@ -18,6 +18,11 @@ namespace Platform {
 /// (main) thread. A prefetched picture is kept until it is claimed with Get or dropped.
 class ImageDecoder {
 public:
+    /// The largest picture decoded: at most this many pixels a side and in all (128 MiB of
+    /// pixels); a larger one is refused, from its header, with the file named.
+    static constexpr std::uint32_t kMaxPictureSide = 8192;
+    static constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{8192} * 4096;
+
     [[nodiscard]] static ImageDecoder& Instance();
 
     /// The picture of a PNG file: the shared one when it is alive, the prefetched one (waiting
@@ -62,6 +67,9 @@ private:
     std::map<std::string, Prefetched> prefetched_;
     std::uint64_t decodes_ = 0;
 };
+
+/// Why a picture of this size is refused (see ImageDecoder::kMaxPictureSide); empty when it is not.
+[[nodiscard]] std::string PictureSizeProblem(std::uint64_t width, std::uint64_t height);
 
 /// Reads the width and height of a PNG file from its header without decoding it; false when
 /// the file is not a PNG.

@@ -113,6 +113,11 @@ std::shared_ptr<Sprite> Sprite::Load(ContentDatabase& db, const std::string& pat
         error = path + ": not a readable PNG (no PNG header)";
         return nullptr;
     }
+    if (std::string problem = PictureSizeProblem(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+        !problem.empty()) {
+        error = path + ": " + problem;
+        return nullptr;
+    }
     SidecarRecord sidecar;
     if (!ReadSidecar(db, path, sidecar, error)) return nullptr;
     return std::make_shared<Sprite>(*file, width, height, sidecar.pivot, sidecar.pixelsPerUnit, path);

@@ -1,8 +1,10 @@
 // Sprites and sorting layers read from a content folder, including broken files.
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/ImageDecoder.h"
 #include "platform/render/SortingLayers.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/Crc32.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
     ContentDatabase& db() { return engine.Service<ContentDatabase>(); }
 
     std::filesystem::path root;
@@ -69,6 +71,37 @@ TEST_F(SpriteContentTest, MissingOrBrokenFilesGiveMessagesNamingThem) {
         std::string error;
         EXPECT_EQ(db().Load<Sprite>(c.path, error), nullptr);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A PNG whose header declares width x height; its pixel data is never reached.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(Crc32(type + data));
+    };
+    const std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", "") + chunk("IEND", "");
+}
+
+TEST_F(SpriteContentTest, PicturesAboveTheSizeLimitAreRefusedFromTheirHeader) {
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{30000, 30000}, {9000, 1}, {8192, 8192}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::string path = "sprites/huge" + std::to_string(width) + ".png";
+        Write(path, PngHeaderOnly(width, height));
+        std::string error;
+        EXPECT_EQ(db().Load<Sprite>(path, error), nullptr);
+        EXPECT_NE(error.find(path + ": the picture is " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels, more than the limit"),
+                  std::string::npos)
+            << error;
+        error.clear();
+        EXPECT_EQ(ImageDecoder::DecodeFile(root / path, error), nullptr) << "nor decoded when asked directly";
+        EXPECT_NE(error.find("more than the limit"), std::string::npos) << error;
     }
 }
 
