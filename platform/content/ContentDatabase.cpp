@@ -3,6 +3,7 @@
 #include "platform/content/ContentJson.h"
 #include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
+#include "platform/content/TemplateLoops.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -229,6 +230,12 @@ std::shared_ptr<Template> Template::Load(ContentDatabase& db, const std::string&
     }
     if (report.HasErrors()) {
         error = report.Text();
+        return nullptr;
+    }
+    // A template that would build itself again (directly or through others) would instantiate
+    // copies without end: refused here, once, instead of overflowing the stack at every use.
+    if (std::optional<TemplateLoop> loop = FindTemplateLoop(db, path)) {
+        error = path + ": " + loop->pointer + ": the template instantiates itself (" + loop->ChainText() + ")";
         return nullptr;
     }
     auto t = std::make_shared<Template>();

@@ -54,6 +54,7 @@ struct TestProbe : Component {
     std::vector<Vec2> points;
     ProbeRecord record;
     std::shared_ptr<TestConfig> config;
+    std::shared_ptr<Template> spawn;
     std::vector<HandlerBinding> onPing;
     int pinged = 0;
     bool awakeSawTarget = false;
@@ -71,6 +72,7 @@ struct TestProbe : Component {
             .Field("points", &TestProbe::points)
             .Field("record", &TestProbe::record)
             .Field("config", &TestProbe::config)
+            .Field("spawn", &TestProbe::spawn)
             .Field("onPing", &TestProbe::onPing)
             .Method("Ping", &TestProbe::Ping);
     }
@@ -204,6 +206,41 @@ TEST_F(ContentLoaderTest, AssetsReferringBackToThemselvesAreAnErrorNotARecursion
     EXPECT_EQ(db().LoadDataAsset("assets/LoopA.json", report), nullptr);
     EXPECT_NE(report.Text().find("assets/LoopA.json: /: the asset refers back to itself"), std::string::npos)
         << report.Text();
+}
+
+TEST_F(ContentLoaderTest, TemplatesThatInstantiateThemselvesAreRefusedAtLoad) {
+    ScratchContent content;
+    auto probeSpawning = [](const std::string& target) {
+        return R"({"object": {"name": "line", "children": [{"name": "inner", "components": [{"type": "TestProbe",
+                   "spawn": ")" +
+               target + R"("}]}]}})";
+    };
+    content.Write("templates/Self.json", probeSpawning("templates/Self.json"));
+    content.Write("templates/A.json", probeSpawning("templates/B.json"));
+    content.Write("templates/B.json", probeSpawning("templates/A.json"));
+    content.Write("templates/Outer.json", probeSpawning("templates/A.json"));
+    content.Write("templates/Leaf.json", R"({"object": {"name": "leaf"}})");
+    content.Write("templates/UsesLeaf.json", probeSpawning("templates/Leaf.json"));
+    db().SetRoot(content.root);
+    const std::pair<const char*, const char*> refused[] = {
+        {"templates/Self.json", "templates/Self.json -> templates/Self.json"},
+        {"templates/A.json", "templates/A.json -> templates/B.json -> templates/A.json"},
+        {"templates/Outer.json", "templates/Outer.json -> templates/A.json -> templates/B.json -> templates/A.json"},
+    };
+    for (const auto& [path, chain] : refused) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(db().Load<Template>(path, error), nullptr);
+        EXPECT_EQ(error, std::string(path) +
+                             ": /object/children/0/components/0/spawn: the template instantiates itself (" + chain +
+                             ")");
+    }
+    std::string error;
+    auto fine = db().Load<Template>("templates/UsesLeaf.json", error);
+    ASSERT_TRUE(fine) << error;
+    GameObject* built = Instantiate(*fine, {0, 0, 0}, Quat::Identity());
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->GetTransform().Find("inner")->GetGameObject().GetComponent<TestProbe>()->spawn);
 }
 
 TEST_F(ContentLoaderTest, ValuesTheLoaderCannotHoldAreErrorsWithTheirPointer) {
