@@ -9,18 +9,22 @@
 #include "platform/services/AssetBundleRequest.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/BundlePacker.h"
+#include "platform/services/ChunkedBytes.h"
 #include "platform/services/Crc32.h"
 #include "platform/services/Log.h"
 #include "platform/services/Md5.h"
+#include "platform/services/WebRequest.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 using namespace Platform;
@@ -111,8 +115,36 @@ void BM_FinishingWorkInOneCall(benchmark::State& state) {
     }
 }
 
+// The longest single hand-over of 16 KiB while a body without a declared length grows to the
+// 256 MiB download limit: kept in one string that grows by doubling (the baseline) against the
+// chunks a download keeps. The ratio is the frame time taken off the polling thread.
+template <class Body>
+void LongestHandOver(benchmark::State& state) {
+    constexpr std::size_t kPiece = 16 * 1024;
+    const std::string piece(kPiece, 'x');
+    for (auto _ : state) {
+        Body body;
+        Clock::duration longest{};
+        for (std::size_t taken = 0; taken < WebRequestOptions::kDefaultMaxBodyBytes; taken += kPiece) {
+            const auto start = Clock::now();
+            if constexpr (std::is_same_v<Body, std::string>)
+                body.append(piece);
+            else
+                body.Append(piece);
+            longest = std::max(longest, Clock::now() - start);
+        }
+        benchmark::DoNotOptimize(body);
+        state.SetIterationTime(std::chrono::duration<double>(longest).count());
+    }
+}
+
+void BM_LongestHandOverGrowingOneString(benchmark::State& state) { LongestHandOver<std::string>(state); }
+void BM_LongestHandOverIntoChunks(benchmark::State& state) { LongestHandOver<ChunkedBytes>(state); }
+
 } // namespace
 
+BENCHMARK(BM_LongestHandOverGrowingOneString)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestHandOverIntoChunks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LongestPollOfACompletingDownload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FinishingWorkInOneCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

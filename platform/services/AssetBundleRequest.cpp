@@ -95,14 +95,14 @@ void AssetBundleRequest::FinishDownload() {
     case WebRequestResult::Cancelled: Fail(AssetBundleResult::Cancelled, download_->Error()); return;
     default: Fail(AssetBundleResult::NetworkError, download_->Error()); return;
     }
-    std::string bytes = download_->TakeBody();
+    ChunkedBytes bytes = download_->TakeBodyChunks();
     download_.reset();
     finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
                             [bytes = std::move(bytes), abandon = abandon_, url = url_, name = name_, version = version_,
                              checksum = checksum_, cache = &cache_]() mutable {
-                                // Owned here, so that the body is also freed on the worker and not by the poll that
-                                // takes the result.
-                                const std::string body = std::move(bytes);
+                                // Joined and owned here, so that neither the copy nor freeing the body happens
+                                // on the polling thread.
+                                const std::string body = std::move(bytes).Join();
                                 auto finished = std::make_shared<Finished>();
                                 Finished& out = *finished;
                                 if (checksum != 0) {

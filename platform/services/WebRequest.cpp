@@ -135,18 +135,18 @@ void WebRequest::PollFile() {
             Finish(CURLE_OK);
             return;
         }
-        if (!ec) body_.reserve(static_cast<std::size_t>(size));
+        if (!ec) body_.Reserve(static_cast<std::size_t>(size));
     }
     char buffer[64 * 1024];
     std::size_t taken = 0;
     while (maxBytesPerPoll_ == 0 || taken < maxBytesPerPoll_) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, local.file);
-        if (n > 0 && body_.size() + n > maxBodyBytes_) {
+        if (n > 0 && body_.Size() + n > maxBodyBytes_) {
             bodyTooLarge_ = true; // the file grew since its size was read
             Finish(CURLE_OK);
             return;
         }
-        body_.append(buffer, n);
+        body_.Append(std::string_view(buffer, n));
         taken += n;
         if (n < sizeof buffer) break;
     }
@@ -222,15 +222,16 @@ std::size_t WebRequest::OnBodyBytes(char* data, std::size_t size, std::size_t co
         curl_off_t length = -1;
         if (curl_easy_getinfo(request->handles_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
             length > 0 && static_cast<std::uint64_t>(length) <= request->maxBodyBytes_) {
-            request->body_.reserve(static_cast<std::size_t>(length));
+            request->body_.Reserve(static_cast<std::size_t>(length));
         }
     }
     // A body without a declared length (or one that lies about it) is cut off here.
-    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body_.size())) {
+    if (bytes > request->maxBodyBytes_ - std::min(request->maxBodyBytes_, request->body_.Size())) {
         request->bodyTooLarge_ = true;
         return 0; // curl ends the transfer with a write error
     }
-    request->body_.append(data, bytes);
+    // Chunks, not one growing string: what arrived is never copied again on this thread.
+    request->body_.Append(std::string_view(data, bytes));
     request->bytesThisPoll_ += bytes;
     return bytes;
 }
@@ -265,8 +266,7 @@ void WebRequest::Finish(int curlCode) {
     if (bodyTooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
         error_ = url_ + ": the body is larger than the limit of " + std::to_string(maxBodyBytes_) + " bytes";
         result_ = WebRequestResult::NetworkError;
-        body_.clear();
-        body_.shrink_to_fit();
+        body_.Clear();
         Log::Error("Download refused: " + error_);
     } else if (curlCode != CURLE_OK) {
         const char* detail =

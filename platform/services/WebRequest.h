@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/services/ChunkedBytes.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Platform {
 
@@ -67,10 +70,14 @@ public:
     [[nodiscard]] bool Succeeded() const { return result_ == WebRequestResult::Success; }
     /// The HTTP status of the answer (0 for file addresses and before any answer).
     [[nodiscard]] long HttpStatus() const { return httpStatus_; }
-    /// The bytes received so far; after an HTTP error, the server's error page.
-    [[nodiscard]] const std::string& Body() const { return body_; }
-    /// Moves the received bytes out (the request keeps an empty body).
-    [[nodiscard]] std::string TakeBody() { return std::move(body_); }
+    /// The bytes received so far; after an HTTP error, the server's error page. Joins the
+    /// chunks the body arrived in: for small bodies, or off the frame.
+    [[nodiscard]] const std::string& Body() const { return body_.Joined(); }
+    /// Moves the received bytes out as one string (the request keeps an empty body).
+    [[nodiscard]] std::string TakeBody() { return std::move(body_).Join(); }
+    /// Moves the received bytes out in the chunks they arrived in, without joining them, so
+    /// that a large body can be joined on a worker thread.
+    [[nodiscard]] ChunkedBytes TakeBodyChunks() { return std::exchange(body_, ChunkedBytes()); }
     /// Empty on success; otherwise says what failed, naming the address.
     [[nodiscard]] const std::string& Error() const { return error_; }
     [[nodiscard]] const std::string& Url() const { return url_; }
@@ -88,7 +95,7 @@ private:
     std::string url_;
     std::unique_ptr<Handles> handles_;
     std::unique_ptr<LocalFile> local_;
-    std::string body_;
+    ChunkedBytes body_;
     std::string error_;
     long httpStatus_ = 0;
     std::size_t maxBodyBytes_ = WebRequestOptions::kDefaultMaxBodyBytes;
