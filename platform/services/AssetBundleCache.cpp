@@ -2,6 +2,7 @@
 
 #include "platform/services/AssetBundle.h"
 #include "platform/services/AtomicFile.h"
+#include "platform/services/PlayerJson.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,6 +89,67 @@ bool AssetBundleCache::Remove(std::string_view name, const BundleVersion& versio
     std::error_code ec;
     std::filesystem::remove(PathOf(name, version), ec);
     return !ec;
+}
+
+namespace {
+constexpr const char* kPartialFile = "partial";
+constexpr const char* kPartialDescription = "partial.json";
+} // namespace
+
+std::optional<PartialDownload> AssetBundleCache::FindPartial(std::string_view name) const {
+    if (!IsValidName(name)) return std::nullopt;
+    const std::filesystem::path folder = folder_ / std::string(name);
+    std::string error;
+    std::optional<std::string> text = ReadWholeFile(folder / kPartialDescription, error);
+    if (!text) return std::nullopt;
+    std::optional<nlohmann::json> json = ParsePlayerJson(*text, error);
+    if (!json || !json->is_object()) return std::nullopt;
+    PartialDownload partial;
+    auto url = json->find("url");
+    auto validator = json->find("validator");
+    auto bytes = json->find("bytes");
+    if (url == json->end() || !url->is_string() || validator == json->end() || !validator->is_string() ||
+        bytes == json->end() || !bytes->is_number_unsigned())
+        return std::nullopt;
+    partial.url = url->get<std::string>();
+    partial.validator = validator->get<std::string>();
+    partial.bytes = bytes->get<std::uint64_t>();
+    std::error_code ec;
+    if (partial.bytes == 0 || std::filesystem::file_size(folder / kPartialFile, ec) != partial.bytes || ec)
+        return std::nullopt;
+    return partial;
+}
+
+bool AssetBundleCache::StorePartial(std::string_view name, const PartialDownload& partial, std::string_view bytes,
+                                    std::string& error) {
+    if (!IsValidName(name)) {
+        error = "cannot keep a download named '" + std::string(name) + "': not a valid bundle name";
+        return false;
+    }
+    const std::filesystem::path folder = folder_ / std::string(name);
+    const nlohmann::json description = {
+        {"url", partial.url}, {"validator", partial.validator}, {"bytes", static_cast<std::uint64_t>(bytes.size())}};
+    // The bytes first: a description only ever names bytes that are all there.
+    RemovePartial(name);
+    return WriteFileAtomic(folder / kPartialFile, bytes, error) &&
+           WriteFileAtomic(folder / kPartialDescription, description.dump(), error);
+}
+
+std::optional<std::string> AssetBundleCache::ReadPartial(std::string_view name, const PartialDownload& partial,
+                                                         std::string& error) const {
+    std::optional<std::string> bytes = ReadWholeFile(folder_ / std::string(name) / kPartialFile, error);
+    if (bytes && bytes->size() != partial.bytes) {
+        error = "the kept start of '" + std::string(name) + "' changed since it was kept";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void AssetBundleCache::RemovePartial(std::string_view name) {
+    if (!IsValidName(name)) return;
+    std::error_code ec;
+    std::filesystem::remove(folder_ / std::string(name) / kPartialDescription, ec);
+    std::filesystem::remove(folder_ / std::string(name) / kPartialFile, ec);
 }
 
 } // namespace Platform

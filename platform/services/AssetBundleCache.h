@@ -2,8 +2,10 @@
 
 #include "platform/services/BundleVersion.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,13 @@
 namespace Platform {
 
 class AssetBundle;
+
+/// The start of a bundle download that broke off, kept to be resumed by the next request.
+struct PartialDownload {
+    std::string url; ///< where it came from
+    std::string validator; ///< the server's ETag or Last-Modified of the whole body
+    std::uint64_t bytes = 0; ///< how many bytes are kept
+};
 
 /// Downloaded asset bundles kept on disk by name and version, as `<folder>/<name>/<version>`
 /// files. Writes are atomic, so a crash leaves either no entry or a whole one. A name keeps at
@@ -38,6 +47,17 @@ public:
                              std::string& error);
     /// Removes one cached version (a damaged one, say). True when nothing of it is left.
     bool Remove(std::string_view name, const BundleVersion& version);
+
+    /// The kept start of a broken-off download of `name` (`<name>/partial` and its description
+    /// `<name>/partial.json`); std::nullopt when there is none or the two do not agree.
+    [[nodiscard]] std::optional<PartialDownload> FindPartial(std::string_view name) const;
+    /// Keeps the start of a download to be resumed, replacing the one kept before.
+    [[nodiscard]] bool StorePartial(std::string_view name, const PartialDownload& partial, std::string_view bytes,
+                                    std::string& error);
+    /// The kept bytes; std::nullopt with `error` when they cannot be read or do not match.
+    [[nodiscard]] std::optional<std::string> ReadPartial(std::string_view name, const PartialDownload& partial,
+                                                         std::string& error) const;
+    void RemovePartial(std::string_view name);
 
     /// True when `name` can name a bundle: one path part of letters, digits, '-', '_' and '.',
     /// not starting with '.'.

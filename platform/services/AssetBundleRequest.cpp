@@ -45,8 +45,17 @@ AssetBundleRequest::AssetBundleRequest(const AssetBundleRequestDef& def, AssetBu
                      error);
         (void)cache_.Remove(name_, version_);
     }
+    // The start of an earlier download of this address that broke off is asked for no more.
+    WebRequestOptions options = def.options;
+    partial_ = cache_.FindPartial(name_);
+    if (partial_ && (partial_->url != url_ || partial_->bytes >= options.maxBodyBytes)) partial_.reset();
+    if (partial_) {
+        options.resumeFrom = partial_->bytes;
+        options.ifRange = partial_->validator;
+        options.maxBodyBytes -= static_cast<std::size_t>(partial_->bytes);
+    }
     std::string error;
-    download_ = WebRequest::Create(url_, def.options, error);
+    download_ = WebRequest::Create(url_, options, error);
     if (!download_) Fail(AssetBundleResult::InvalidRequest, error);
 }
 
@@ -89,22 +98,47 @@ void AssetBundleRequest::Poll() {
 
 void AssetBundleRequest::FinishDownload() {
     httpStatus_ = download_->HttpStatus();
+    const std::optional<std::uint64_t> rangeStart = download_->RangeStart();
+    const bool resumed = partial_ && rangeStart == partial_->bytes;
     switch (download_->Result()) {
     case WebRequestResult::Success: break;
-    case WebRequestResult::HttpError: Fail(AssetBundleResult::HttpError, download_->Error()); return;
+    case WebRequestResult::HttpError:
+        // 416: the kept start does not fit what the server has now.
+        if (httpStatus_ == 416) cache_.RemovePartial(name_);
+        Fail(AssetBundleResult::HttpError, download_->Error());
+        return;
     case WebRequestResult::Cancelled: Fail(AssetBundleResult::Cancelled, download_->Error()); return;
-    default: Fail(AssetBundleResult::NetworkError, download_->Error()); return;
+    default: KeepPartial(resumed); return;
+    }
+    if (rangeStart && !resumed) {
+        cache_.RemovePartial(name_);
+        Fail(AssetBundleResult::DataError, url_ + ": the server sent bytes from " + std::to_string(*rangeStart) +
+                                               " on, not the rest that was asked for");
+        return;
     }
     ChunkedBytes bytes = download_->TakeBodyChunks();
     download_.reset();
+    std::optional<PartialDownload> start = resumed ? partial_ : std::nullopt;
     finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
                             [bytes = std::move(bytes), abandon = abandon_, url = url_, name = name_, version = version_,
-                             checksum = checksum_, cache = &cache_]() mutable {
-                                // Joined and owned here, so that neither the copy nor freeing the body happens
-                                // on the polling thread.
-                                const std::string body = std::move(bytes).Join();
+                             checksum = checksum_, cache = &cache_, start = std::move(start)]() mutable {
                                 auto finished = std::make_shared<Finished>();
                                 Finished& out = *finished;
+                                // Joined and owned here, so that neither the copy nor freeing the body happens
+                                // on the polling thread; a resumed download begins with the bytes kept before.
+                                std::string body;
+                                if (start) {
+                                    std::optional<std::string> kept = cache->ReadPartial(name, *start, out.error);
+                                    if (!kept) {
+                                        cache->RemovePartial(name);
+                                        out.result = AssetBundleResult::NetworkError;
+                                        return finished;
+                                    }
+                                    body = std::move(*kept);
+                                }
+                                body += std::move(bytes).Join();
+                                // Whole now (or whole from the start): nothing is left to resume.
+                                cache->RemovePartial(name);
                                 if (checksum != 0) {
                                     std::uint32_t actual = Crc32(body);
                                     if (actual != checksum) {
@@ -136,6 +170,48 @@ void AssetBundleRequest::FinishDownload() {
                                 return finished;
                             });
     // Deferred work runs here, in this poll.
+    if (!gFinishOnWorker) TakeFinished(*finishing_.get());
+}
+
+void AssetBundleRequest::KeepPartial(bool resumed) {
+    ChunkedBytes bytes = download_->TakeBodyChunks();
+    std::string error = download_->Error();
+    PartialDownload partial{url_, download_->Validator(), 0};
+    // Only a start the server can be asked to continue, for the same body, is worth keeping.
+    const bool worthKeeping = !bytes.Empty() && !partial.validator.empty() && download_->AcceptsRanges() &&
+                              (!resumed || partial.validator == partial_->validator);
+    download_.reset();
+    if (!worthKeeping) {
+        Fail(AssetBundleResult::NetworkError, std::move(error));
+        return;
+    }
+    std::optional<PartialDownload> start = resumed ? partial_ : std::nullopt;
+    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
+                            [bytes = std::move(bytes), error = std::move(error), partial = std::move(partial),
+                             start = std::move(start), name = name_, cache = &cache_]() mutable {
+                                auto finished = std::make_shared<Finished>();
+                                finished->result = AssetBundleResult::NetworkError;
+                                finished->error = std::move(error);
+                                std::string kept;
+                                std::string problem;
+                                if (start) {
+                                    std::optional<std::string> before = cache->ReadPartial(name, *start, problem);
+                                    if (!before) {
+                                        cache->RemovePartial(name);
+                                        return finished;
+                                    }
+                                    kept = std::move(*before);
+                                }
+                                kept += std::move(bytes).Join();
+                                partial.bytes = kept.size();
+                                if (cache->StorePartial(name, partial, kept, problem))
+                                    finished->error += "; the first " + std::to_string(kept.size()) +
+                                                       " bytes are kept and the next start asks for the rest";
+                                else
+                                    finished->warnings.push_back("bundle cache: cannot keep the start of '" + name +
+                                                                 "': " + problem);
+                                return finished;
+                            });
     if (!gFinishOnWorker) TakeFinished(*finishing_.get());
 }
 

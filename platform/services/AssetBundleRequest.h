@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/AssetBundleCache.h"
 #include "platform/services/BundleVersion.h"
 #include "platform/services/WebRequest.h"
 
@@ -42,7 +43,10 @@ enum class AssetBundleResult {
 /// destroying it before it is done aborts the download. The cache must outlive the request.
 /// Once the bytes are in, the finishing work (checksum, opening the archive, its MD5, the cache
 /// write) runs on a worker thread, so that no poll holds a frame; a later poll hands out the
-/// result on the calling thread. A bundle is cached only after it opened.
+/// result on the calling thread. A bundle is cached only after it opened and every entry's CRC
+/// held. A download from an http(s) server that breaks off (a time-out on a slow line) keeps what
+/// arrived in the cache when the server serves byte ranges, and the next request for the address
+/// asks only for the rest ("Range" with "If-Range"), so a slow line completes over several starts.
 class AssetBundleRequest {
 public:
     AssetBundleRequest(const AssetBundleRequestDef& def, AssetBundleCache& cache);
@@ -84,6 +88,8 @@ private:
     struct Finished;
     void Fail(AssetBundleResult result, std::string error);
     void FinishDownload();
+    /// After a download broke off: keeps what arrived (on the worker) to be resumed next time.
+    void KeepPartial(bool resumed);
     void TakeFinished(Finished& finished);
 
     AssetBundleCache& cache_;
@@ -92,6 +98,8 @@ private:
     BundleVersion version_;
     std::uint32_t checksum_ = 0;
     std::unique_ptr<WebRequest> download_;
+    /// The kept start of an earlier download that this request asked the rest of.
+    std::optional<PartialDownload> partial_;
     std::shared_ptr<std::atomic<bool>> abandon_ = std::make_shared<std::atomic<bool>>(false);
     std::future<std::shared_ptr<Finished>> finishing_;
     std::unique_ptr<AssetBundle> bundle_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,7 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
 struct WebRequest::Handles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Handles() = default;
@@ -69,6 +71,7 @@ struct WebRequest::Handles {
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
     }
 };
 
@@ -196,6 +199,16 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
     // A declared length above the limit ends the transfer before any byte of the body.
     ok = ok &&
          curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
+    if (options.resumeFrom > 0) {
+        const std::string range = std::to_string(options.resumeFrom) + "-";
+        ok = ok && curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str()) == CURLE_OK;
+        if (!options.ifRange.empty() && options.ifRange.find_first_of("\r\n") == std::string::npos) {
+            request->handles_->headers =
+                curl_slist_append(request->handles_->headers, ("If-Range: " + options.ifRange).c_str());
+            ok = ok && request->handles_->headers &&
+                 curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->handles_->headers) == CURLE_OK;
+        }
+    }
     ok = ok && curl_multi_add_handle(request->handles_->multi, easy) == CURLM_OK;
     if (!ok) {
         error = "cannot start a download of '" + request->url_ + "': curl rejected the transfer options";
@@ -261,8 +274,31 @@ void WebRequest::Poll() {
     }
 }
 
+void WebRequest::ReadRangeHeaders() {
+    auto header = [this](const char* name) -> std::string {
+        curl_header* found = nullptr;
+        if (curl_easy_header(handles_->easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found) return {};
+        return found->value ? found->value : "";
+    };
+    validator_ = header("ETag");
+    if (validator_.empty()) validator_ = header("Last-Modified");
+    acceptsRanges_ = header("Accept-Ranges").find("bytes") != std::string::npos;
+    // "bytes N-M/T": where this answer's bytes begin in the whole body.
+    const std::string range = header("Content-Range");
+    if (httpStatus_ == 206 && range.rfind("bytes ", 0) == 0) {
+        std::uint64_t start = 0;
+        const char* first = range.data() + 6;
+        const auto [end, error] = std::from_chars(first, range.data() + range.size(), start);
+        if (error == std::errc() && end != first && *end == '-') rangeStart_ = start;
+        acceptsRanges_ = true;
+    }
+}
+
 void WebRequest::Finish(int curlCode) {
-    if (handles_) curl_easy_getinfo(handles_->easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
+    if (handles_) {
+        curl_easy_getinfo(handles_->easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
+        ReadRangeHeaders();
+    }
     if (bodyTooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
         error_ = url_ + ": the body is larger than the limit of " + std::to_string(maxBodyBytes_) + " bytes";
         result_ = WebRequestResult::NetworkError;

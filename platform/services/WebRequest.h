@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,13 @@ struct WebRequestOptions {
     /// Most body bytes taken in by one Poll(); the rest waits for the next, so that a fast
     /// source (a file, a local server) cannot hold a frame.
     std::size_t maxBytesPerPoll = std::size_t{2} * 1024 * 1024;
+    /// Asks an http(s) server for the body from this byte on ("Range: bytes=N-"), to resume a
+    /// download that broke off; 0 asks for all of it. A server that honours it answers 206
+    /// (RangeStart() then says where its bytes begin); one that does not sends the whole body.
+    std::uint64_t resumeFrom = 0;
+    /// With resumeFrom: the validator (ETag or Last-Modified) of the bytes already held, sent as
+    /// "If-Range", so that a changed body comes whole instead of as a tail of another one.
+    std::string ifRange;
 
     static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{256} * 1024 * 1024;
 };
@@ -81,6 +90,13 @@ public:
     /// Empty on success; otherwise says what failed, naming the address.
     [[nodiscard]] const std::string& Error() const { return error_; }
     [[nodiscard]] const std::string& Url() const { return url_; }
+    /// What identifies this version of the body on the server: its ETag, else its Last-Modified
+    /// date; empty when the answer had neither (then a broken-off body cannot be resumed safely).
+    [[nodiscard]] const std::string& Validator() const { return validator_; }
+    /// True when the server said it serves byte ranges of this body.
+    [[nodiscard]] bool AcceptsRanges() const { return acceptsRanges_; }
+    /// For a 206 answer, the byte of the whole body its bytes begin at; std::nullopt otherwise.
+    [[nodiscard]] std::optional<std::uint64_t> RangeStart() const { return rangeStart_; }
 
 private:
     struct Handles;
@@ -90,6 +106,7 @@ private:
     CreateForFile(std::string_view url, const WebRequestOptions& options, std::string& error);
     void PollFile();
     void Finish(int curlCode);
+    void ReadRangeHeaders();
     static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* self);
 
     std::string url_;
@@ -98,6 +115,9 @@ private:
     ChunkedBytes body_;
     std::string error_;
     long httpStatus_ = 0;
+    std::string validator_;
+    bool acceptsRanges_ = false;
+    std::optional<std::uint64_t> rangeStart_;
     std::size_t maxBodyBytes_ = WebRequestOptions::kDefaultMaxBodyBytes;
     std::size_t maxBytesPerPoll_ = 0;
     std::size_t bytesThisPoll_ = 0;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <thread>
 
 using namespace Platform;
@@ -412,4 +413,51 @@ TEST(AssetBundleRequest, ABodyAboveTheLimitIsRefusedAndNothingIsCached) {
     EXPECT_NE(request.Error().find("larger than the limit of 64 bytes"), std::string::npos) << request.Error();
     EXPECT_TRUE(log.Contains("Download refused", LogType::Error));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(AssetBundleRequest, ASlowServerThatBreaksOffIsResumedWhereItStoppedAtTheNextStart) {
+    // Every connection to this server ends after 25 KB, as a line too slow for the time-out
+    // would; each start asks only for the rest, so the third start has the whole bundle.
+    auto folder = IlvoTest::FreshServicesFolder();
+    std::string noise(100'000, ' ');
+    std::mt19937 random(5);
+    for (char& c : noise) c = static_cast<char>('a' + random() % 26); // packs to about 64 KB: three slices
+    const std::string bundle = MusicBundleBytes(noise);
+    LocalHttpServer server;
+    LocalHttpServer::Response slow;
+    slow.mode = LocalHttpServer::Mode::Ranges;
+    slow.body = bundle;
+    slow.etag = "\"v1\"";
+    slow.sliceBytes = 25'000;
+    server.Route("/music", slow);
+    AssetBundleCache cache(folder);
+    AssetBundleRequestDef def;
+    def.url = server.Url("/music");
+
+    std::vector<AssetBundleResult> results;
+    for (int start = 0; start < 4 && (results.empty() || results.back() != AssetBundleResult::Success); ++start) {
+        AssetBundleRequest request(def, cache);
+        PollUntilDone(request);
+        results.push_back(request.Result());
+        if (request.Result() == AssetBundleResult::Success) {
+            EXPECT_EQ(request.TakeBundle()->ReadEntry("Level1"), "OggS level one " + noise);
+        }
+    }
+    ASSERT_TRUE(bundle.size() > 50'000 && bundle.size() <= 75'000) << bundle.size();
+    EXPECT_EQ(results, (std::vector<AssetBundleResult>{AssetBundleResult::NetworkError, AssetBundleResult::NetworkError,
+                                                       AssetBundleResult::Success}));
+    EXPECT_EQ(server.RangesAsked(), (std::vector<std::string>{"", "bytes=25000-", "bytes=50000-"}));
+    EXPECT_EQ(cache.GetCachedVersions("music"), std::vector<BundleVersion>{BundleVersion(Md5(bundle))});
+    EXPECT_FALSE(cache.FindPartial("music")) << "nothing is left to resume";
+
+    // A kept start of another version of the body is not glued to this one: the server sends
+    // the whole body, since If-Range names the old version.
+    std::string error;
+    ASSERT_TRUE(cache.StorePartial("music", {def.url, "\"v0\"", 0}, std::string(40'000, 'x'), error)) << error;
+    slow.sliceBytes = 0;
+    server.Route("/music", slow);
+    AssetBundleRequest fresh(def, cache);
+    PollUntilDone(fresh);
+    ASSERT_EQ(fresh.Result(), AssetBundleResult::Success) << fresh.Error();
+    EXPECT_EQ(fresh.GetVersion(), BundleVersion(Md5(bundle)));
 }

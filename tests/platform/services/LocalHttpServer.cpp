@@ -1,6 +1,8 @@
 #include "LocalHttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -36,9 +38,23 @@ std::string ReadRequestHead(int fd) {
     return head;
 }
 
+// The value of a request header (name matched without regard to case); empty when absent.
+std::string HeaderValue(const std::string& head, const std::string& name) {
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string key = "\r\n" + name + ":";
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::size_t at = lower.find(key);
+    if (at == std::string::npos) return {};
+    std::size_t start = head.find_first_not_of(' ', at + key.size());
+    std::size_t end = head.find("\r\n", start);
+    return head.substr(start, end - start);
+}
+
 const char* Reason(int status) {
     switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
     case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -107,6 +123,31 @@ std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+void LocalHttpServer::ServeRanges(int client, const Response& response, const std::string& range,
+                                  const std::string& ifRange) {
+    std::size_t from = 0;
+    const bool asked = range.rfind("bytes=", 0) == 0 && (ifRange.empty() || ifRange == response.etag);
+    if (asked) from = std::stoul(range.substr(6));
+    const bool partial = asked && from > 0 && from < response.body.size();
+    if (!partial) from = 0;
+    const std::size_t length = response.body.size() - from;
+    std::string answer = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+    answer += "Content-Length: " + std::to_string(length) + "\r\nAccept-Ranges: bytes\r\nETag: " + response.etag +
+              "\r\nConnection: close\r\n";
+    if (partial)
+        answer += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(response.body.size() - 1) +
+                  "/" + std::to_string(response.body.size()) + "\r\n";
+    const std::size_t sent = response.sliceBytes == 0 ? length : std::min(length, response.sliceBytes);
+    answer += "\r\n" + response.body.substr(from, sent);
+    SendAll(client, answer);
+    ::close(client);
+}
+
+std::vector<std::string> LocalHttpServer::RangesAsked() const {
+    std::lock_guard lock(mutex_);
+    return ranges_;
+}
+
 int LocalHttpServer::RequestCount() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -164,9 +205,11 @@ void LocalHttpServer::Serve(int client) {
     std::size_t pathEnd = pathStart == std::string::npos ? pathStart : head.find(' ', pathStart + 1);
     std::string path = pathEnd == std::string::npos ? "" : head.substr(pathStart + 1, pathEnd - pathStart - 1);
     Response response;
+    const std::string range = HeaderValue(head, "Range");
     {
         std::lock_guard lock(mutex_);
         ++requests_;
+        ranges_.push_back(range);
         auto found = routes_.find(path);
         if (found != routes_.end()) {
             response = found->second;
@@ -177,6 +220,10 @@ void LocalHttpServer::Serve(int client) {
     }
     if (response.mode == Mode::NeverAnswer) {
         silent_.push_back(client);
+        return;
+    }
+    if (response.mode == Mode::Ranges) {
+        ServeRanges(client, response, range, HeaderValue(head, "If-Range"));
         return;
     }
     std::size_t length = response.mode == Mode::Truncate ? response.declaredLength : response.body.size();

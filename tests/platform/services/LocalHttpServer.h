@@ -19,6 +19,10 @@ public:
         Truncate, ///< announces `declaredLength` bytes, sends the body, then closes
         NeverAnswer, ///< reads the request and keeps the connection open without a word
         NoLength, ///< no Content-Length: the body ends when the connection closes
+        /// Honours "Range: bytes=N-" (with "If-Range" against `etag`) and sends at most
+        /// `sliceBytes` of what it announces before closing: a slow server whose every
+        /// connection breaks off, by design and without waiting.
+        Ranges,
     };
     struct Response {
         int status = 200;
@@ -26,6 +30,8 @@ public:
         Mode mode = Mode::Answer;
         std::size_t declaredLength = 0;
         std::vector<std::string> extraHeaders;
+        std::string etag; ///< Ranges: the validator the server announces
+        std::size_t sliceBytes = 0; ///< Ranges: most body bytes sent per connection (0: all)
     };
 
     LocalHttpServer();
@@ -43,12 +49,15 @@ public:
     void Stop();
     [[nodiscard]] std::string Url(const std::string& path) const;
     [[nodiscard]] int RequestCount() const;
+    /// The Range header of every request so far, in order (empty for a request without one).
+    [[nodiscard]] std::vector<std::string> RangesAsked() const;
     /// Waits (bounded) until `count` never-answered connections were closed by the client.
     [[nodiscard]] bool WaitForClientHangUps(int count, std::chrono::milliseconds maxWait);
 
 private:
     void Run();
     void Serve(int client);
+    void ServeRanges(int client, const Response& response, const std::string& range, const std::string& ifRange);
 
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
@@ -59,6 +68,7 @@ private:
     std::map<std::string, Response> routes_;
     std::vector<int> silent_;
     int requests_ = 0;
+    std::vector<std::string> ranges_;
     int hangUps_ = 0;
     bool stopped_ = false;
 };

@@ -80,9 +80,9 @@ TEST(WebRequest, BodiesAboveTheLimitAreRefusedWhetherDeclaredOrNot) {
     LocalHttpServer server;
     const std::string big(5000, 'b');
     server.Route("/declared", 200, big);
-    server.Route("/undeclared", LocalHttpServer::Response{200, big, LocalHttpServer::Mode::NoLength, 0, {}});
+    server.Route("/undeclared", LocalHttpServer::Response{200, big, LocalHttpServer::Mode::NoLength, 0, {}, {}, 0});
     server.Route("/fits",
-                 LocalHttpServer::Response{200, std::string(1000, 'f'), LocalHttpServer::Mode::NoLength, 0, {}});
+                 LocalHttpServer::Response{200, std::string(1000, 'f'), LocalHttpServer::Mode::NoLength, 0, {}, {}, 0});
     WebRequestOptions options;
     options.maxBodyBytes = 1000;
     for (const char* path : {"/declared", "/undeclared"}) {
