@@ -49,6 +49,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/PanelShowMotion.h"
 #include "game/screens/PointerDownButton.h"
+#include "game/screens/SaveProblemNotice.h"
 #include "game/screens/ShowTutorial.h"
 #include "game/screens/SplashScreen.h"
 #include "game/screens/StoryScreen.h"
@@ -157,6 +158,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<Cheats>("Cheats");
     Platform::ComponentRegistration<Debugger>("Debugger");
     Platform::ComponentRegistration<DebuggerToggle>("DebuggerToggle");
+    Platform::ComponentRegistration<SaveProblemNotice>("SaveProblemNotice");
 }
 
 // In the order the game manager creates the services.

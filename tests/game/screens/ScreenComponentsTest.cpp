@@ -1,6 +1,6 @@
 // The small pieces around the screens: the boot routine, the loading cover, the end screen's
-// links, the image fader, the pointer-down button, the on-screen log mirror and its key, and
-// the back key.
+// links, the image fader, the pointer-down button, the on-screen log mirror and its key, the
+// notice of a failed save, and the back key.
 
 #include "game/screens/CardButtonUI.h"
 #include "game/screens/Debugger.h"
@@ -17,6 +17,7 @@
 #include "framework/core/BackKeyRouter.h"
 #include "framework/core/PrefabManager.h"
 
+#include "platform/services/AtomicFile.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -81,6 +82,24 @@ TEST(BootScene, ReachesTheStartMenu) {
     ASSERT_TRUE(world.StepUntil(menuShown, 300));
     EXPECT_EQ(GameManagerView::Instance()->GameStateManager()->CurrentGameState(), GameState::START_MENU);
     EXPECT_FALSE(world.Engine().Scenes().IsLoaded("Boot"));
+}
+
+// --- save notice ------------------------------------------------------------------------------
+
+using SaveNoticeTest = IlvoTest::ScreenFixture;
+
+TEST_F(SaveNoticeTest, AFailedSaveIsShownOnScreenUntilTheProgressIsOnDiskAgain) {
+    Platform::GameObject& notice = Object("SaveNotice");
+    EXPECT_FALSE(notice.IsActiveSelf()) << "a normal start shows no notice";
+    Platform::SetAtomicWriteFaultForTesting([](std::size_t) { return false; }); // the disk is full
+    Manager().ClearSaveFile();
+    EXPECT_TRUE(notice.IsActiveInHierarchy()) << "the player is told that the progress is not saved";
+    EXPECT_EQ(Find<Platform::Text>("Message").GetText(),
+              "Your progress could not be saved. The game keeps it and tries again.");
+
+    Platform::SetAtomicWriteFaultForTesting(nullptr);
+    Manager().SaveBeforeQuit();
+    EXPECT_FALSE(notice.IsActiveSelf()) << "gone once the progress is on disk";
 }
 
 // --- loading cover ------------------------------------------------------------------------------
