@@ -95,8 +95,8 @@ TEST_F(SpriteContentTest, PicturesAboveTheSizeLimitAreRefusedFromTheirHeader) {
         Write(path, PngHeaderOnly(width, height));
         std::string error;
         EXPECT_EQ(db().Load<Sprite>(path, error), nullptr);
-        EXPECT_NE(error.find(path + ": the picture is " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels, more than the limit"),
+        EXPECT_NE(error.find(path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels, more than the limit"),
                   std::string::npos)
             << error;
         error.clear();
