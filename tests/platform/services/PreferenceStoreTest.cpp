@@ -149,7 +149,8 @@ TEST(PreferenceStore, DamagedFileIsSetAsideAndDefaultsAreUsed) {
         std::string content;
         const char* problem;
     };
-    const std::string millionDeep = "{\"MusicVolume\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
+    const std::string millionDeep =
+        "{\"MusicVolume\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
     for (const Case& c :
          {Case{millionDeep, "is damaged: arrays and objects nest deeper than 64 levels"},
           Case{"{\"MusicVolume\": 0.5,", "is damaged: parse error at line 1, column 21"},
