@@ -5,14 +5,13 @@
 #include "platform/services/DesktopNotificationService.h"
 #include "platform/services/Log.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     (void)service.DeliverDueNotifications();
     service.RegisterChannel({"channel_id", "Default Channel", "fuzz", Platform::NotificationImportance::High});
-    std::optional<int> id = service.SendNotification({"ILVO", "text", "icon_0", "icon_1", now + std::chrono::hours(24)},
-                                                     "channel_id");
+    std::optional<int> id =
+        service.SendNotification({"ILVO", "text", "icon_0", "icon_1", now + std::chrono::hours(24)}, "channel_id");
     if (!id || *id <= 0) std::abort();
     if (service.GetNotificationStatus(*id) != Platform::NotificationStatus::Scheduled) std::abort();
 

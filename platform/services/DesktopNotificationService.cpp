@@ -103,7 +103,7 @@ DesktopNotificationService::~DesktopNotificationService() = default;
 std::filesystem::path DesktopNotificationService::GetStorePath() const { return folder_ / kStoreFileName; }
 
 DesktopNotificationService::StoreRead DesktopNotificationService::ReadStore(StoreContent& into,
-                                                                          std::string& problem) const {
+                                                                            std::string& problem) const {
     std::filesystem::path path = GetStorePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return ec ? StoreRead::Unreadable : StoreRead::Missing;
