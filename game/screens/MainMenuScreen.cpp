@@ -1,6 +1,7 @@
 #include "game/screens/MainMenuScreen.h"
 
 #include "game/audio/StoredVolumes.h"
+#include "game/comfort/ComfortSettings.h"
 #include "game/levels/CardProgress.h"
 
 #include "framework/core/GameManagerView.h"
@@ -66,6 +67,11 @@ void MainMenuScreen::Describe(Platform::Fields<MainMenuScreen>& f) {
         .Field("musicSlider", &MainMenuScreen::musicSlider)
         .Field("vocalsSlider", &MainMenuScreen::vocalsSlider)
         .Field("effectsSlider", &MainMenuScreen::effectsSlider)
+        .Field("comfortPanel", &MainMenuScreen::comfortPanel)
+        .Field("motionValue", &MainMenuScreen::motionValue)
+        .Field("textScaleValue", &MainMenuScreen::textScaleValue)
+        .Field("tapToMoveValue", &MainMenuScreen::tapToMoveValue)
+        .Field("handValue", &MainMenuScreen::handValue)
         .Field("audioMixer", &MainMenuScreen::audioMixer)
         .Method("ButtonLoadLevel", &MainMenuScreen::ButtonLoadLevel)
         .Method("ButtonCardCollection", &MainMenuScreen::ButtonCardCollection)
@@ -73,6 +79,11 @@ void MainMenuScreen::Describe(Platform::Fields<MainMenuScreen>& f) {
         .Method("ButtonSettings", &MainMenuScreen::ButtonSettings)
         .Method("ButtonDebug", &MainMenuScreen::ButtonDebug)
         .Method("ButtonResetPanel", &MainMenuScreen::ButtonResetPanel)
+        .Method("ButtonComfortPanel", &MainMenuScreen::ButtonComfortPanel)
+        .Method("ButtonReduceMotion", &MainMenuScreen::ButtonReduceMotion)
+        .Method("ButtonTextScale", &MainMenuScreen::ButtonTextScale)
+        .Method("ButtonTapToMove", &MainMenuScreen::ButtonTapToMove)
+        .Method("ButtonHandSide", &MainMenuScreen::ButtonHandSide)
         .Method("ButtonHardReset", &MainMenuScreen::ButtonHardReset)
         .Method("ButtonChangeLevel", &MainMenuScreen::ButtonChangeLevel)
         .Method("ButtonLoadLevelByNumber", &MainMenuScreen::ButtonLoadLevelByNumber)
@@ -99,6 +110,7 @@ void MainMenuScreen::OnEnable() {
     HidePanel(settingsPanel.Get());
     HidePanel(debugPanel.Get());
     HidePanel(resetPanel.Get());
+    HidePanel(comfortPanel.Get());
 }
 
 void MainMenuScreen::Start() { LoadVolumes(); }
@@ -154,6 +166,44 @@ void MainMenuScreen::ButtonDebug() { TogglePanel(debugPanel.Get()); }
 
 void MainMenuScreen::ButtonResetPanel() { TogglePanel(resetPanel.Get()); }
 
+void MainMenuScreen::ButtonComfortPanel() {
+    TogglePanel(comfortPanel.Get());
+    ShowComfortValues();
+}
+
+void MainMenuScreen::ButtonReduceMotion() {
+    ComfortSettings::SetReduceMotion(!ComfortSettings::ReduceMotion());
+    ShowComfortValues();
+}
+
+void MainMenuScreen::ButtonTextScale() {
+    ComfortSettings::SetTextScalePercent(ComfortSettings::NextTextScalePercent());
+    ShowComfortValues();
+}
+
+void MainMenuScreen::ButtonTapToMove() {
+    ComfortSettings::SetTapToMove(!ComfortSettings::TapToMove());
+    ShowComfortValues();
+}
+
+void MainMenuScreen::ButtonHandSide() {
+    ComfortSettings::SetHand(ComfortSettings::Hand() == HandSide::Right ? HandSide::Left : HandSide::Right);
+    ShowComfortValues();
+}
+
+void MainMenuScreen::ShowComfortValues() {
+    auto show = [](Framework::LocalizeUIText* text, std::string key) {
+        if (!text || text->translationKey == key) return;
+        text->translationKey = std::move(key);
+        text->LocalizeText();
+    };
+    auto onOff = [](bool on) { return std::string(on ? "COMFORT_ON" : "COMFORT_OFF"); };
+    show(motionValue.Get(), onOff(ComfortSettings::ReduceMotion()));
+    show(textScaleValue.Get(), "COMFORT_TEXT_" + std::to_string(ComfortSettings::TextScalePercent()));
+    show(tapToMoveValue.Get(), onOff(ComfortSettings::TapToMove()));
+    show(handValue.Get(), ComfortSettings::Hand() == HandSide::Left ? "COMFORT_LEFT" : "COMFORT_RIGHT");
+}
+
 void MainMenuScreen::ButtonHardReset() {
     auto* manager = Manager();
     if (!manager) return;
@@ -198,7 +248,7 @@ bool MainMenuScreen::ButtonBack() {
         dropdown->Hide();
         return true;
     }
-    for (Platform::Transform* panel : {resetPanel.Get(), debugPanel.Get(), settingsPanel.Get()}) {
+    for (Platform::Transform* panel : {resetPanel.Get(), comfortPanel.Get(), debugPanel.Get(), settingsPanel.Get()}) {
         if (panel && panel->GetGameObject().IsActiveSelf()) {
             HidePanel(panel);
             return true;

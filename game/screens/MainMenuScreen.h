@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/UIScreen.h"
+#include "framework/localization/LocalizeUIText.h"
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/Handle.h"
@@ -38,6 +39,12 @@ public:
     Platform::Handle<Platform::Slider> musicSlider;
     Platform::Handle<Platform::Slider> vocalsSlider;
     Platform::Handle<Platform::Slider> effectsSlider;
+    /// The comfort panel (opened from the settings) and the texts showing each setting's value.
+    Platform::Handle<Platform::Transform> comfortPanel;
+    Platform::Handle<Framework::LocalizeUIText> motionValue;
+    Platform::Handle<Framework::LocalizeUIText> textScaleValue;
+    Platform::Handle<Framework::LocalizeUIText> tapToMoveValue;
+    Platform::Handle<Framework::LocalizeUIText> handValue;
     std::shared_ptr<Platform::AudioMixer> audioMixer;
 
     /// The developer chooser's level number (1 after creation).
@@ -52,6 +59,12 @@ public:
     void ButtonSettings();
     void ButtonDebug();
     void ButtonResetPanel();
+    void ButtonComfortPanel();
+    /// Each switches its comfort setting to the next value, stores it and shows it.
+    void ButtonReduceMotion();
+    void ButtonTextScale();
+    void ButtonTapToMove();
+    void ButtonHandSide();
     /// Forgets all progress and starts the tutorial.
     void ButtonHardReset();
     /// Steps the chooser by one, kept within 1 .. the number of levels.
@@ -78,6 +91,7 @@ public:
 private:
     void SetupLanguageDropdown();
     void LoadVolumes();
+    void ShowComfortValues();
     static void TogglePanel(Platform::Transform* panel);
     static void HidePanel(Platform::Transform* panel);
 

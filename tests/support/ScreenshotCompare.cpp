@@ -46,14 +46,16 @@ bool UpdateRequested() {
     if (!shot) return ::testing::AssertionFailure() << error;
     const Platform::Image shrunk = Shrink(*shot, tolerance.shrink);
     const std::string update = "ILVO_UPDATE_SCREENSHOTS=1 ctest -R ScreenShotsTest (in the build folder)";
-    if (UpdateRequested() || !std::filesystem::exists(reference)) {
+    auto write = [&]() -> ::testing::AssertionResult {
         std::filesystem::create_directories(reference.parent_path());
         if (!Platform::SavePng(shrunk, reference, error)) return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess() << "wrote the reference " << reference.string();
-    }
+    };
+    if (!std::filesystem::exists(reference)) return write();
     const auto expected = Platform::LoadPng(reference, error);
     if (!expected) return ::testing::AssertionFailure() << error;
     if (expected->Width() != shrunk.Width() || expected->Height() != shrunk.Height()) {
+        if (UpdateRequested()) return write();
         return ::testing::AssertionFailure() << fmt::format(
                    "{} is {}x{} shrunk, its reference {} is {}x{}; if the new size is meant, run {}", actual.string(),
                    shrunk.Width(), shrunk.Height(), reference.string(), expected->Width(), expected->Height(), update);
@@ -76,6 +78,9 @@ bool UpdateRequested() {
     const int blocks = shrunk.Width() * shrunk.Height();
     const double share = blocks > 0 ? double(differing) / blocks : 0.0;
     if (share <= tolerance.differing) return ::testing::AssertionSuccess();
+    // Only a reference that no longer matches is written again, so a meant change touches only
+    // the pictures it changes.
+    if (UpdateRequested()) return write();
     std::filesystem::path diffFile = actual;
     diffFile.replace_filename(actual.stem().string() + "_diff.png");
     if (!Platform::SavePng(diff, diffFile, error)) diffFile = error;

@@ -267,3 +267,46 @@ TEST(MainMenuScreenLanguages, LanguagesWithoutAColumnAreNotOffered) {
 }
 
 } // namespace
+
+// The comfort panel, opened from the settings, shows each setting's value in the player's language;
+// a press on a value moves it on, stores it under its own key and shows the new value; Escape
+// closes the comfort panel before the settings.
+TEST_F(MainMenuScreenTest, ComfortButtonsSwitchStoreAndShowEachSetting) {
+    world.Services().Motion().SetOverride(false);
+    MainMenuScreen& menu = Menu();
+    Click(Object("Settings"));
+    Click(Object("ComfortButton"));
+    ASSERT_TRUE(Shown("ComfortPanel"));
+    EXPECT_EQ(menu.motionValue->translationKey, "COMFORT_OFF");
+    EXPECT_EQ(menu.textScaleValue->translationKey, "COMFORT_TEXT_100");
+    EXPECT_EQ(menu.handValue->translationKey, "COMFORT_RIGHT");
+
+    struct Case {
+        const char* button;
+        Tovanel::Framework::LocalizeUIText* value;
+        const char* key;
+        const char* stored;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"ComfortMotion", menu.motionValue.Get(), "ReduceMotion", "1", "COMFORT_ON"},
+        {"ComfortTextSize", menu.textScaleValue.Get(), "TextScale", "125", "COMFORT_TEXT_125"},
+        {"ComfortTap", menu.tapToMoveValue.Get(), "TapToMove", "1", "COMFORT_ON"},
+        {"ComfortHand", menu.handValue.Get(), "HandSide", "Left", "COMFORT_LEFT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Click(Object(c.button));
+        auto& prefs = world.Services().Preferences();
+        const std::string key = c.key;
+        EXPECT_EQ(key == "HandSide" ? prefs.GetString(key) : std::to_string(prefs.GetInt(key, -1)), c.stored);
+        EXPECT_EQ(c.value->translationKey, c.shows);
+    }
+    Click(Object("ComfortTextSize"));
+    Click(Object("ComfortTextSize"));
+    EXPECT_EQ(menu.textScaleValue->translationKey, "COMFORT_TEXT_100") << "150 % wraps back to 100 %";
+
+    EXPECT_TRUE(menu.ButtonBack());
+    EXPECT_FALSE(Shown("ComfortPanel"));
+    EXPECT_TRUE(Shown("SettingsPanel"));
+}

@@ -84,6 +84,9 @@ TEST_P(ScreenShotsTest, EveryMenuScreen) {
     menu->languageDropdown->Show();
     Snap(engine, *backend, "languages");
     menu->languageDropdown->Hide();
+    menu->ButtonComfortPanel();
+    Snap(engine, *backend, "comfort");
+    menu->ButtonComfortPanel();
     menu->ButtonResetPanel();
     Snap(engine, *backend, "reset");
     menu->ButtonResetPanel();
