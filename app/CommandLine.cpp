@@ -105,6 +105,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--replay needs a replay file, \"" + *v + "\" is a folder";
             }
             if (v && r.error.empty()) o.replayFile = *v;
+        } else if (flag == "--record") {
+            const std::string* v = value("a file to write the replay to");
+            if (v && v->empty()) r.error = "--record needs a file, got an empty name";
+            if (v && r.error.empty()) o.recordFile = *v;
+        } else if (flag == "--watch") {
+            o.watch = true;
         } else if (flag == "--screenshot") {
             // An empty name would run the whole game and end with no picture and no error.
             const std::string* v = value("a PNG file name");
@@ -117,6 +123,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!r.error.empty()) return r;
     }
     if (o.level && o.continueGame) r.error = "--level and --continue cannot be combined";
+    // Replayed input is not recorded: the file would come out empty.
+    if (o.recordFile && o.replayFile) r.error = "--record and --replay cannot be combined";
     return r;
 }
 
@@ -131,6 +139,10 @@ std::string UsageText() {
            "  --data-dir DIR      keep the save file, settings and logs in DIR\n"
            "  --seed N            seed the shared random generator\n"
            "  --replay FILE       play back the touches and keys recorded in FILE\n"
+           "  --record FILE       write every touch and key of the session to FILE as a replay,\n"
+           "                      from the first frame of play when started with --level\n"
+           "  --watch             reload a scene, template, picture or text table when it is\n"
+           "                      saved in the content folder (SVG art is converted again)\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE\n"
            "  --window WxH        window size in pixels (default: 9:16 fitted to the screen)\n"
            "  --help              show this text\n"

@@ -12,6 +12,7 @@
 #include "platform/backend/RunLoop.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputReplay.h"
 #include "platform/services/AssetBundleRequest.h"
 #include "platform/services/ContentLocation.h"
@@ -100,8 +101,8 @@ std::string LevelNumbers(const Tovanel::Framework::ILevelCatalogue& catalogue) {
 }
 
 // --level and --continue act as the menu does, so they wait for the start menu to settle. A
-// level started with a replay goes on past its story into play, where a level's recorded
-// touches begin (their frame 1 is the first frame of play).
+// level started with a replay (or to record one) goes on past its story into play, where a
+// level's recorded touches begin (their frame 1 is the first frame of play).
 int StartRequestedLevel(Platform::Engine& engine, const CommandLine& options, bool replayed) {
     if (!options.level && !options.continueGame) return 0;
     bool menuReady = false;
@@ -208,7 +209,20 @@ int RunGame(const CommandLine& options) {
         return 1;
     }
 
-    if (int code = StartRequestedLevel(engine, options, replay.has_value()); code != 0) return code;
+    const bool intoPlay = replay.has_value() || options.recordFile.has_value();
+    if (int code = StartRequestedLevel(engine, options, intoPlay); code != 0) return code;
+
+    Platform::InputRecorder recorder;
+    if (options.recordFile) {
+        Platform::RenderDevice* device = backend->Device();
+        const int w = device ? device->Width() : backend->GetWindow().Width();
+        const int h = device ? device->Height() : backend->GetWindow().Height();
+        std::string error;
+        if (!recorder.Open(*options.recordFile, w, h, error)) {
+            std::fprintf(stderr, "ilvo: --record %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     Platform::RunOptions run;
     run.fixedStep = headless;
@@ -232,6 +246,7 @@ int RunGame(const CommandLine& options) {
         run.frames = 600;
     }
     if (options.screenshot) run.screenshotPath = *options.screenshot;
+    if (options.recordFile) run.recorder = &recorder;
     if (replay) {
         run.replay = &*replay;
         run.replayFrameOffset = engine.GetTime().FrameCount();

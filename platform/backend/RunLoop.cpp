@@ -5,6 +5,7 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputReplay.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Screen.h"
@@ -25,6 +26,7 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     Screen& screen = engine.Service<Screen>();
     bool quit = false;
     std::int64_t frame = 0;
+    double runSeconds = 0.0; // time of the frame being stepped since the run's first frame
     const std::uint64_t screenshotsBefore = renderer.ScreenshotsAttempted();
     // A window draws every frame: scene loads decode their pictures ahead, behind the cover.
     // Headless runs draw at most their last frame, so pictures wait until then.
@@ -41,7 +43,15 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
         int w = device ? device->Width() : backend.GetWindow().Width();
         int h = device ? device->Height() : backend.GetWindow().Height();
         screen.SetSize(w, h);
+        if (options.recorder) {
+            options.recorder->BeginFrame(runSeconds);
+            input.SetObserver(options.recorder);
+        }
         if (!backend.Events().Poll(input, w, h)) quit = true;
+        if (options.recorder) {
+            input.SetObserver(nullptr);
+            options.recorder->Flush();
+        }
         const std::uint64_t frameCount = engine.GetTime().FrameCount();
         if (options.replay && frameCount > options.replayFrameOffset) {
             options.replay->Feed(frameCount - options.replayFrameOffset, input, w, h);
@@ -68,6 +78,7 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
             previous = now;
         }
         engine.Step(dt);
+        runSeconds += dt;
         ++frame;
         if (options.stopWhen && options.stopWhen()) break;
         if (!fixed) {

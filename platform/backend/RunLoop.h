@@ -8,6 +8,7 @@ namespace Platform {
 
 class Backend;
 class Engine;
+class InputRecorder;
 class InputReplay;
 
 /// How the frame loop runs.
@@ -23,6 +24,9 @@ struct RunOptions {
     InputReplay* replay = nullptr;
     /// Engine frames run before the replay's frame 1 (start-up frames stepped before the loop).
     std::uint64_t replayFrameOffset = 0;
+    /// Told of every platform event of the run, with the time since the run's first frame
+    /// (may be null; not owned). Replayed events are not recorded.
+    InputRecorder* recorder = nullptr;
     /// Checked after every frame: the run ends once it returns true (empty: never). The frame
     /// limit still applies.
     std::function<bool()> stopWhen;

@@ -82,6 +82,7 @@ void Input::EndTouch(TouchSlot& slot, TouchPhase phase, Vec2 position) {
 
 void Input::OnTouch(TouchAction action, std::int64_t deviceFinger, Vec2 positionPx) {
     if (!IsFinite(positionPx)) return;
+    if (observer_) observer_->OnTouch(action, deviceFinger, positionPx);
     TouchSlot* slot = LiveSlot(deviceFinger);
     switch (action) {
     case TouchAction::Down: {
@@ -120,6 +121,7 @@ void Input::CancelAllTouches() {
 
 void Input::OnMouseMotion(Vec2 positionPx) {
     if (!IsFinite(positionPx)) return;
+    if (observer_) observer_->OnMouseMotion(positionPx);
     if (!hasMousePosition_) {
         // The first position ever known is no movement.
         hasMousePosition_ = true;
@@ -129,7 +131,12 @@ void Input::OnMouseMotion(Vec2 positionPx) {
 }
 
 void Input::OnMouseButton(MouseButton button, bool down, Vec2 positionPx) {
+    if (!IsFinite(positionPx)) return;
+    if (observer_) observer_->OnMouseButton(button, down, positionPx);
+    InputObserver* observer = observer_;
+    observer_ = nullptr; // the button's own position is not a separate move
     OnMouseMotion(positionPx);
+    observer_ = observer;
     ButtonState& b = buttons_[static_cast<std::size_t>(button)];
     if (down) {
         if (b.pendingUp) {
@@ -151,11 +158,15 @@ void Input::OnMouseButton(MouseButton button, bool down, Vec2 positionPx) {
 
 void Input::OnKey(Key key, bool down, bool repeat) {
     if (!down || repeat) return;
+    if (observer_) observer_->OnKey(key);
     keysDown_[static_cast<std::size_t>(key)] = true;
     anyKeyDown_ = true;
 }
 
-void Input::OnText(std::string_view utf8) { typedText_.append(utf8); }
+void Input::OnText(std::string_view utf8) {
+    if (observer_) observer_->OnText(utf8);
+    typedText_.append(utf8);
+}
 
 void Input::OnGyro(Vec3 rate) {
     if (!std::isfinite(rate.x) || !std::isfinite(rate.y) || !std::isfinite(rate.z)) return;

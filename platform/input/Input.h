@@ -14,6 +14,17 @@ namespace Platform {
 
 class Engine;
 
+/// Told of every event reported to an input (a session recorder).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnTouch(TouchAction action, std::int64_t deviceFinger, Vec2 positionPx) = 0;
+    virtual void OnMouseMotion(Vec2 positionPx) = 0;
+    virtual void OnMouseButton(MouseButton button, bool down, Vec2 positionPx) = 0;
+    virtual void OnKey(Key key) = 0; // a new press (no repeats, no releases)
+    virtual void OnText(std::string_view utf8) = 0;
+};
+
 /// The player's input for the current frame (an engine service): touches, the mouse, the
 /// keyboard and the gyroscope. The backend (or a test, or a replay) calls BeginFrame at the
 /// start of each frame and then reports that frame's events; the game reads the result.
@@ -45,6 +56,8 @@ public:
     /// A gyroscope reading, radians per second about the device's x, y and z axes.
     void OnGyro(Vec3 rateRadiansPerSecond);
     void SetTouchSupported(bool supported) { touchSupported_ = supported; }
+    /// Reports every later event also to observer (null: to none); not owned.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
     void SetGyroSupported(bool supported) { gyroSupported_ = supported; }
 
     // ---- Touches ----
@@ -122,6 +135,7 @@ private:
     bool gyroSupported_ = false;
     bool gyroEnabled_ = false;
     bool touchSupported_ = false;
+    InputObserver* observer_ = nullptr;
 };
 
 } // namespace Platform

@@ -1,222 +1,201 @@
 #include "platform/input/InputReplay.h"
 
 #include "platform/input/Input.h"
+#include "platform/input/ReplayErrors.h"
+#include "platform/input/ReplayTokens.h"
+#include "platform/input/ReplayVocabulary.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace Platform {
-namespace {
 
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-// Splits a line into words and one kind of quoted string; '#' outside quotes ends the line.
-bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& problem) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            return true;
-        } else if (c == '"') {
-            Token t{"", true};
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char q = line[i++];
-                if (q == '"') {
-                    closed = true;
-                    break;
-                }
-                if (q == '\\') {
-                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
-                        problem = "only \\\" and \\\\ may follow a backslash";
-                        return false;
-                    }
-                    q = line[i++];
-                }
-                t.text += q;
-            }
-            if (!closed) {
-                problem = "the quoted text is not closed";
-                return false;
-            }
-            out.push_back(std::move(t));
-        } else {
-            std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') ++i;
-            out.push_back({std::string(line.substr(start, i - start)), false});
-        }
-    }
-    return true;
+std::string ReplayErrors::Text(const std::string& name) const {
+    std::vector<Entry> sorted = errors_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.line < b.line; });
+    std::string out;
+    for (const auto& e : sorted) out += (out.empty() ? "" : "\n") + name + ":" + std::to_string(e.line) + ": " + e.what;
+    return out;
 }
 
-bool ParseFloat(const Token& t, float& out) {
-    if (t.quoted) return false;
-    const char* end = t.text.data() + t.text.size();
-    auto [ptr, ec] = std::from_chars(t.text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+using ReplayText::Token;
 
-template <class I>
-bool ParseInt(const Token& t, I& out) {
-    if (t.quoted) return false;
-    const char* end = t.text.data() + t.text.size();
-    auto [ptr, ec] = std::from_chars(t.text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-} // namespace
-
-std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::string& name, std::string& error) {
-    InputReplay replay;
-    std::vector<std::string> errors;
-    int lineNo = 0;
+// What the lines read so far have settled: whether an event or the reference came.
+struct InputReplay::LineState {
     bool sawEvent = false;
     bool sawReference = false;
+};
+
+namespace {
+
+struct Parsed {
+    bool ok = false;
+    std::string problem;
+};
+
+Parsed Problem(std::string what) { return {false, std::move(what)}; }
+
+// Each reader gets the tokens after the frame number's verb has chosen it.
+Parsed ReadTouch(const std::vector<Token>& t, InputReplay::Event& e) {
+    const auto action = t.size() > 2 && !t[2].quoted ? ReplayText::TouchActionNamed(t[2].text) : std::nullopt;
+    if (t.size() != 6 || !action || !ReplayText::ParseInt(t[3], e.finger) || e.finger < 0 ||
+        !ReplayText::ParseFloat(t[4], e.position.x) || !ReplayText::ParseFloat(t[5], e.position.y)) {
+        return Problem("expected '<frame> touch began|moved|ended|canceled <finger> <x> <y>'");
+    }
+    e.touch = *action;
+    return {true, {}};
+}
+
+Parsed ReadMouse(const std::vector<Token>& t, InputReplay::Event& e) {
+    static const std::map<std::string, InputReplay::MouseAction> kActions{{"down", InputReplay::MouseAction::Down},
+                                                                          {"up", InputReplay::MouseAction::Up},
+                                                                          {"move", InputReplay::MouseAction::Move}};
+    auto a = t.size() > 2 && !t[2].quoted ? kActions.find(t[2].text) : kActions.end();
+    if (t.size() != 5 || a == kActions.end() || !ReplayText::ParseFloat(t[3], e.position.x) ||
+        !ReplayText::ParseFloat(t[4], e.position.y)) {
+        return Problem("expected '<frame> mouse down|up|move <x> <y>'");
+    }
+    e.mouse = a->second;
+    return {true, {}};
+}
+
+Parsed ReadKey(const std::vector<Token>& t, InputReplay::Event& e) {
+    const auto key = t.size() == 3 && !t[2].quoted ? ReplayText::KeyNamed(t[2].text) : std::nullopt;
+    if (!key) return Problem("expected '<frame> key return|escape|backspace|f12|other'");
+    e.key = *key;
+    return {true, {}};
+}
+
+Parsed ReadText(const std::vector<Token>& t, InputReplay::Event& e) {
+    if (t.size() != 3 || !t[2].quoted) return Problem("expected '<frame> text \"<characters>\"'");
+    e.text = t[2].text;
+    return {true, {}};
+}
+
+Parsed ReadGyro(const std::vector<Token>& t, InputReplay::Event& e) {
+    if (t.size() != 5 || !ReplayText::ParseFloat(t[2], e.rate.x) || !ReplayText::ParseFloat(t[3], e.rate.y) ||
+        !ReplayText::ParseFloat(t[4], e.rate.z)) {
+        return Problem("expected '<frame> gyro <x> <y> <z>'");
+    }
+    return {true, {}};
+}
+
+struct Verb {
+    const char* word;
+    InputReplay::Kind kind;
+    Parsed (*read)(const std::vector<Token>&, InputReplay::Event&);
+};
+constexpr Verb kVerbs[] = {{"touch", InputReplay::Kind::Touch, &ReadTouch},
+                           {"mouse", InputReplay::Kind::Mouse, &ReadMouse},
+                           {"key", InputReplay::Kind::Key, &ReadKey},
+                           {"text", InputReplay::Kind::Text, &ReadText},
+                           {"gyro", InputReplay::Kind::Gyro, &ReadGyro}};
+
+// Calls line(text, number) for every line of text, numbered from 1.
+template <class F>
+void ForEachLine(std::string_view text, F&& line) {
+    int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t nl = text.find('\n', pos);
         if (nl == std::string_view::npos) nl = text.size();
-        std::string_view line = text.substr(pos, nl - pos);
+        line(text.substr(pos, nl - pos), ++lineNo);
         pos = nl + 1;
-        ++lineNo;
-        auto fail = [&](const std::string& what) {
-            errors.push_back(name + ":" + std::to_string(lineNo) + ": " + what);
-        };
+    }
+}
 
-        std::vector<Token> t;
-        std::string problem;
-        if (!Tokenize(line, t, problem)) {
-            fail(problem);
-            continue;
-        }
-        if (t.empty()) continue;
+} // namespace
 
-        if (!t[0].quoted && t[0].text == "reference") {
-            float w = 0, h = 0;
-            if (t.size() != 3 || !ParseFloat(t[1], w) || !ParseFloat(t[2], h) || w <= 0 || h <= 0) {
-                fail("expected 'reference <width> <height>' with positive sizes");
-            } else if (sawEvent || sawReference) {
-                fail("'reference' must come once, before the first event");
-            } else {
-                replay.reference_ = {w, h};
-            }
-            sawReference = true;
-            continue;
-        }
+void InputReplay::ReadLine(std::string_view line, int lineNo, LineState& state, ReplayErrors& errors) {
+    std::string headerName;
+    std::string headerValue;
+    if (!state.sawEvent && ReplayText::ParseHeader(line, headerName, headerValue)) {
+        headers_.emplace_back(std::move(headerName), std::move(headerValue));
+        return;
+    }
+    std::vector<Token> t;
+    std::string problem;
+    if (!ReplayText::Tokenize(line, t, problem)) return errors.Add(lineNo, problem);
+    if (t.empty()) return;
 
-        Event e;
-        e.line = lineNo;
-        if (!ParseInt(t[0], e.frame) || e.frame < 1 || e.frame > kMaxFrame) {
-            fail("expected a frame number (1 to " + std::to_string(kMaxFrame) + ") first, found '" + t[0].text + "'");
-            continue;
-        }
-        sawEvent = true;
-        if (t.size() < 2) {
-            fail("expected touch, mouse, key, text or gyro after the frame number");
-            continue;
-        }
-        const std::string& verb = t[1].text;
-        auto word = [&](std::size_t i) -> std::string { return i < t.size() && !t[i].quoted ? t[i].text : ""; };
-        if (verb == "touch") {
-            static const std::map<std::string, TouchAction> kActions{{"began", TouchAction::Down},
-                                                                     {"moved", TouchAction::Move},
-                                                                     {"ended", TouchAction::Up},
-                                                                     {"canceled", TouchAction::Cancel},
-                                                                     {"cancelled", TouchAction::Cancel}};
-            auto a = kActions.find(word(2));
-            if (t.size() != 6 || a == kActions.end() || !ParseInt(t[3], e.finger) || e.finger < 0 ||
-                !ParseFloat(t[4], e.position.x) || !ParseFloat(t[5], e.position.y)) {
-                fail("expected '<frame> touch began|moved|ended|canceled <finger> <x> <y>'");
-                continue;
-            }
-            e.kind = Kind::Touch;
-            e.touch = a->second;
-        } else if (verb == "mouse") {
-            static const std::map<std::string, MouseAction> kActions{
-                {"down", MouseAction::Down}, {"up", MouseAction::Up}, {"move", MouseAction::Move}};
-            auto a = kActions.find(word(2));
-            if (t.size() != 5 || a == kActions.end() || !ParseFloat(t[3], e.position.x) ||
-                !ParseFloat(t[4], e.position.y)) {
-                fail("expected '<frame> mouse down|up|move <x> <y>'");
-                continue;
-            }
-            e.kind = Kind::Mouse;
-            e.mouse = a->second;
-        } else if (verb == "key") {
-            static const std::map<std::string, Key> kKeys{{"return", Key::Return},
-                                                          {"escape", Key::Escape},
-                                                          {"backspace", Key::Backspace},
-                                                          {"f12", Key::F12},
-                                                          {"other", Key::Other}};
-            auto k = kKeys.find(word(2));
-            if (t.size() != 3 || k == kKeys.end()) {
-                fail("expected '<frame> key return|escape|backspace|other'");
-                continue;
-            }
-            e.kind = Kind::Key;
-            e.key = k->second;
-        } else if (verb == "text") {
-            if (t.size() != 3 || !t[2].quoted) {
-                fail("expected '<frame> text \"<characters>\"'");
-                continue;
-            }
-            e.kind = Kind::Text;
-            e.text = t[2].text;
-        } else if (verb == "gyro") {
-            if (t.size() != 5 || !ParseFloat(t[2], e.rate.x) || !ParseFloat(t[3], e.rate.y) ||
-                !ParseFloat(t[4], e.rate.z)) {
-                fail("expected '<frame> gyro <x> <y> <z>'");
-                continue;
-            }
-            e.kind = Kind::Gyro;
+    if (!t[0].quoted && t[0].text == "reference") {
+        float w = 0, h = 0;
+        if (t.size() != 3 || !ReplayText::ParseFloat(t[1], w) || !ReplayText::ParseFloat(t[2], h) || w <= 0 || h <= 0) {
+            errors.Add(lineNo, "expected 'reference <width> <height>' with positive sizes");
+        } else if (state.sawEvent || state.sawReference) {
+            errors.Add(lineNo, "'reference' must come once, before the first event");
         } else {
-            fail("unknown event '" + verb + "' (expected touch, mouse, key, text or gyro)");
-            continue;
+            reference_ = {w, h};
         }
-        replay.events_.push_back(std::move(e));
+        state.sawReference = true;
+        return;
     }
 
-    std::stable_sort(replay.events_.begin(), replay.events_.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
-    // A finger must be down before it moves or lifts, and lift before it goes down again.
+    Event e;
+    e.line = lineNo;
+    unsigned long long frame = 0;
+    if (!ReplayText::ParseFrame(t[0], frame) || frame < 1 || frame > kMaxFrame) {
+        return errors.Add(lineNo, "expected a frame number (1 to " + std::to_string(kMaxFrame) + ") first, found '" +
+                                      t[0].text + "'");
+    }
+    e.frame = frame;
+    state.sawEvent = true;
+    if (t.size() < 2) return errors.Add(lineNo, "expected touch, mouse, key, text or gyro after the frame number");
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs) {
+        if (!t[1].quoted && t[1].text == v.word) verb = &v;
+    }
+    if (!verb)
+        return errors.Add(lineNo, "unknown event '" + t[1].text + "' (expected touch, mouse, key, text or gyro)");
+    const Parsed parsed = verb->read(t, e);
+    if (!parsed.ok) return errors.Add(lineNo, parsed.problem);
+    e.kind = verb->kind;
+    events_.push_back(std::move(e));
+}
+
+// A finger must be down before it moves or lifts, and lift before it goes down again.
+void InputReplay::CheckFingers(ReplayErrors& errors) const {
     std::map<int, int> downSince; // finger -> line of its began
-    for (const Event& e : replay.events_) {
+    for (const Event& e : events_) {
         if (e.kind != Kind::Touch) continue;
         auto it = downSince.find(e.finger);
-        const std::string where = name + ":" + std::to_string(e.line) + ": finger " + std::to_string(e.finger);
+        const std::string finger = "finger " + std::to_string(e.finger);
         if (e.touch == TouchAction::Down) {
             if (it != downSince.end()) {
-                errors.push_back(where + " is already down (since line " + std::to_string(it->second) + ")");
+                errors.Add(e.line, finger + " is already down (since line " + std::to_string(it->second) + ")");
             } else {
                 downSince[e.finger] = e.line;
             }
         } else if (it == downSince.end()) {
-            errors.push_back(where + " is not down");
+            errors.Add(e.line, finger + " is not down");
         } else if (e.touch != TouchAction::Move) {
             downSince.erase(it);
         }
     }
+}
 
-    if (!errors.empty()) {
-        std::sort(errors.begin(), errors.end(), [&](const std::string& a, const std::string& b) {
-            auto lineOf = [&](const std::string& s) { return std::atoi(s.c_str() + name.size() + 1); };
-            return lineOf(a) < lineOf(b);
-        });
-        error.clear();
-        for (const auto& m : errors) error += (error.empty() ? "" : "\n") + m;
+std::optional<InputReplay> InputReplay::Parse(std::string_view text, const std::string& name, std::string& error) {
+    InputReplay replay;
+    ReplayErrors errors;
+    LineState state;
+    ForEachLine(text, [&](std::string_view line, int lineNo) { replay.ReadLine(line, lineNo, state, errors); });
+    std::stable_sort(replay.events_.begin(), replay.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    replay.CheckFingers(errors);
+    if (!errors.Empty()) {
+        error = errors.Text(name);
         return std::nullopt;
     }
     return replay;
+}
+
+std::vector<std::string> InputReplay::Headers(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [n, v] : headers_) {
+        if (n == name) values.push_back(v);
+    }
+    return values;
 }
 
 std::optional<InputReplay> InputReplay::Load(const std::filesystem::path& path, std::string& error) {
@@ -225,9 +204,19 @@ std::optional<InputReplay> InputReplay::Load(const std::filesystem::path& path, 
         error = path.string() + ": cannot be read";
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path.string(), error);
+    // Read at most one byte past the limit, so that a device without end (/dev/zero) is refused
+    // like a file that is too large.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (text.size() > kMaxFileBytes) {
+        error =
+            path.string() + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the most a replay may be";
+        return std::nullopt;
+    }
+    return Parse(text, path.string(), error);
 }
 
 void InputReplay::Feed(std::uint64_t frame, Input& input, int screenWidthPx, int screenHeightPx) {

@@ -14,10 +14,12 @@
 namespace Platform {
 
 class Input;
+class ReplayErrors;
 
 /// Recorded input played back frame by frame. The file is plain text, one event per line:
 ///
 ///     # a comment; blank lines are ignored, and '#' starts a comment anywhere outside quotes
+///     # fails-with: text                a header: "# <name>: <value>" before the first event
 ///     reference 1080 1920                 optional, before the first event (the default)
 ///     <frame> touch began|moved|ended|canceled <finger> <x> <y>
 ///     <frame> mouse down|up|move <x> <y>  the left button
@@ -28,9 +30,13 @@ class Input;
 /// Frames count from 1 (the first frame the game runs). Positions are pixels of the reference
 /// screen with the origin at the lower left, scaled to the actual screen when fed; a reference
 /// equal to the actual screen size means plain pixels. Fingers are small numbers that must be
-/// down (began) before they move or lift. Events of one frame are fed in file order.
+/// down (began) before they move or lift. Events of one frame are fed in file order. Header
+/// lines say what a test of the replay expects; the replay itself ignores them.
 class InputReplay {
 public:
+    /// The largest replay file read (an hour of constant dragging is about a tenth of it).
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
 
@@ -53,8 +59,10 @@ public:
     /// The frame of the last event (0 for an empty replay).
     [[nodiscard]] std::uint64_t LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
     [[nodiscard]] std::size_t EventCount() const { return events_.size(); }
+    /// The values of the header lines with this name, in file order.
+    [[nodiscard]] std::vector<std::string> Headers(std::string_view name) const;
 
-private:
+    /// One recorded event as read from its line.
     enum class Kind { Touch, Mouse, Key, Text, Gyro };
     enum class MouseAction { Down, Up, Move };
     struct Event {
@@ -70,7 +78,13 @@ private:
         std::string text;
     };
 
+private:
+    struct LineState;
+    void ReadLine(std::string_view line, int lineNo, LineState& state, ReplayErrors& errors);
+    void CheckFingers(ReplayErrors& errors) const;
+
     std::vector<Event> events_;
+    std::vector<std::pair<std::string, std::string>> headers_;
     Vec2 reference_{kReferenceWidth, kReferenceHeight};
     std::size_t next_ = 0;
 };

@@ -96,4 +96,45 @@ TEST(InputReplay, MissingFileIsRefusedWithItsPath) {
     std::filesystem::remove(path);
 }
 
+// A replay is read whole before the game starts: a file past the limit, or a device that never
+// ends, is refused instead of filling memory.
+TEST(InputReplay, AFileLargerThanTheLimitIsRefused) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("ilvo_replay_big_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".replay");
+    { std::ofstream(path) << "1 key return\n"; }
+    std::filesystem::resize_file(path, InputReplay::kMaxFileBytes + 1); // sparse: costs no disk
+    std::string error;
+    EXPECT_FALSE(InputReplay::Load(path, error));
+    EXPECT_EQ(error, path.string() + ": larger than 64 MiB, the most a replay may be");
+    std::filesystem::resize_file(path, InputReplay::kMaxFileBytes);
+    error.clear();
+    (void)InputReplay::Load(path, error);
+    EXPECT_EQ(error.find("larger than"), std::string::npos) << "a file of exactly the limit is read";
+    std::filesystem::remove(path);
+
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_FALSE(InputReplay::Load("/dev/zero", error));
+        EXPECT_EQ(error, "/dev/zero: larger than 64 MiB, the most a replay may be");
+    }
+}
+
+// Header lines tell a test what a replay is for; they count only above the first event, so a
+// comment further down that looks like one is just a comment.
+TEST(InputReplay, HeaderLinesAboveTheFirstEventAreKept) {
+    const char* text = "# Level 3: the ship (a comment, not a header)\n"
+                       "#  fails-with:  Trying to drop on: SaucerSpot  \n"
+                       "# arrives-from: 6\n"
+                       "# fails-with: second\n"
+                       "1 touch began 0 1 1\n"
+                       "# never-shows: too late\n"
+                       "2 touch ended 0 1 1 # arrives-from: 9\n";
+    std::string error;
+    auto replay = InputReplay::Parse(text, "h.replay", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->Headers("fails-with"), (std::vector<std::string>{"Trying to drop on: SaucerSpot", "second"}));
+    EXPECT_EQ(replay->Headers("arrives-from"), (std::vector<std::string>{"6"}));
+    EXPECT_TRUE(replay->Headers("never-shows").empty());
+    EXPECT_EQ(replay->EventCount(), 2u);
+}
+
 } // namespace
