@@ -37,6 +37,8 @@ struct BindContext {
     void Error(const std::string& pointer, const std::string& message) { report.Add(file, pointer, message); }
     /// The object a reference names, or nullptr after reporting why.
     GameObject* ResolveObject(const std::string& id, const std::string& pointer);
+    /// Reports why a referenced asset could not be loaded.
+    void AddLoadError(const std::string& pointer, const std::string& error);
     /// Loads (or finds cached) an asset of the given type; nullptr after reporting why.
     std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, const std::string& pointer);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentJson.h"
 #include "platform/content/FieldReaders.h"
+#include "platform/content/NearestName.h"
 #include "platform/content/Registration.h"
 #include "platform/content/TemplateLoops.h"
 #include "platform/content/TypeRegistry.h"
@@ -69,7 +70,9 @@ private:
         for (const auto& m : j.Members()) {
             if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys),
                              [&](const char* k) { return m.key == k; }) == std::end(kObjectKeys)) {
-                ctx_.Error(JsonPointerChild(ptr, m.key), "unknown object member \"" + m.key + "\"");
+                ctx_.Error(JsonPointerChild(ptr, m.key),
+                           "unknown object member \"" + m.key + "\"" +
+                               DidYouMean(m.key, std::vector<std::string>(std::begin(kObjectKeys), std::end(kObjectKeys))));
             }
         }
         std::string name = "GameObject";
@@ -162,7 +165,8 @@ private:
             std::string typeName = c["type"].AsString();
             const ComponentType* type = TypeRegistry::Instance().FindComponent(typeName);
             if (!type) {
-                ctx_.Error(ptr + "/type", "unknown component type \"" + typeName + "\"");
+                ctx_.Error(ptr + "/type", "unknown component type \"" + typeName + "\"" +
+                                              DidYouMean(typeName, TypeRegistry::Instance().ComponentNames()));
                 continue;
             }
             if (!type->create) {
@@ -182,7 +186,9 @@ private:
                 }
                 const FieldEntry<Component>* field = type->FindField(m.key);
                 if (!field) {
-                    ctx_.Error(fptr, "unknown field \"" + m.key + "\" of " + typeName);
+                    std::vector<std::string> names{"enabled"};
+                    for (const auto& f : type->fields) names.push_back(f.name);
+                    ctx_.Error(fptr, "unknown field \"" + m.key + "\" of " + typeName + DidYouMean(m.key, names));
                     continue;
                 }
                 field->read(comp, m.value, ctx_, fptr);
@@ -502,7 +508,8 @@ std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& pat
     std::string typeName = (*json)["type"].AsString();
     const AssetType* type = TypeRegistry::Instance().FindAsset(typeName);
     if (!type) {
-        report.Add(path, "/type", "unknown asset type \"" + typeName + "\"");
+        report.Add(path, "/type",
+                   "unknown asset type \"" + typeName + "\"" + DidYouMean(typeName, TypeRegistry::Instance().AssetNames()));
         return nullptr;
     }
     std::unique_ptr<DataAsset> asset = type->create();

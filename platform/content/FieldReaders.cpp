@@ -172,7 +172,8 @@ bool ReadComponentRef(const ContentValue& j, BindContext& ctx, const std::string
         }
         typeName = j["component"].AsString();
         if (!TypeRegistry::Instance().FindComponent(typeName)) {
-            ctx.Error(ptr + "/component", "unknown component type \"" + typeName + "\"");
+            ctx.Error(ptr + "/component", "unknown component type \"" + typeName + "\"" +
+                                              DidYouMean(typeName, TypeRegistry::Instance().ComponentNames()));
             return false;
         }
     }

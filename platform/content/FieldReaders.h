@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/content/BindContext.h"
+#include "platform/content/NearestName.h"
 #include "platform/content/ContentJson.h"
 #include "platform/content/HandlerBinding.h"
 #include "platform/content/TypeRegistry.h"
@@ -357,7 +358,11 @@ void ReadFields(const std::vector<FieldEntry<T>>& fields, const ContentValue& j,
         bool known = false;
         for (const char* r : reserved) known = known || m.key == r;
         for (const auto& f : fields) known = known || f.name == m.key;
-        if (!known) ctx.Error(JsonPointerChild(ptr, m.key), "unknown field \"" + m.key + "\"");
+        if (!known) {
+            std::vector<std::string> names;
+            for (const auto& f : fields) names.push_back(f.name);
+            ctx.Error(JsonPointerChild(ptr, m.key), "unknown field \"" + m.key + "\"" + DidYouMean(m.key, names));
+        }
     }
     for (const auto& f : fields) {
         if (const ContentValue* value = j.Find(f.name)) {

@@ -85,4 +85,10 @@ std::vector<std::string> TypeRegistry::ComponentNames() const {
     return out;
 }
 
+std::vector<std::string> TypeRegistry::AssetNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, t] : assets_) out.push_back(name);
+    return out;
+}
+
 } // namespace Platform

@@ -76,6 +76,7 @@ public:
     /// Changes the execution order of a registered component type.
     void SetExecutionOrder(const std::string& typeName, int order);
     [[nodiscard]] std::vector<std::string> ComponentNames() const;
+    [[nodiscard]] std::vector<std::string> AssetNames() const;
 
 private:
     std::map<std::string, ComponentType> components_;
