@@ -10,7 +10,9 @@
 #include "platform/content/ContentReport.h"
 #include "platform/services/Language.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,9 +43,62 @@ void CheckLevel(const LevelContainer& level, const CatalogueSources& sources, Pl
     if (level.levelMusic.empty() || !sources.bundleClips.contains(level.levelMusic)) {
         report.Add(file, "/levelMusic", "no clip " + Quoted(level.levelMusic) + " in the music bundle");
     }
+    if (level.levelVocals.empty() || !sources.bundleClips.contains(level.levelVocals)) {
+        report.Add(file, "/levelVocals", "no clip " + Quoted(level.levelVocals) + " in the music bundle");
+    }
     const std::string index = std::to_string(level.levelIndex);
     CheckText(level, Framework::PrefabManager::LevelNameLoc() + index, sources, report);
     CheckText(level, Framework::PrefabManager::LevelTextLoc() + index, sources, report);
+}
+
+// The number is the level's identity in the save file and its text keys: two levels with one
+// number would share progress and texts.
+void CheckIndices(const std::vector<std::shared_ptr<LevelContainer>>& levels, Platform::ContentReport& report) {
+    std::map<int, const LevelContainer*> first;
+    for (const auto& level : levels) {
+        if (!level) continue;
+        auto [it, fresh] = first.emplace(level->levelIndex, level.get());
+        if (!fresh && it->second != level.get()) {
+            report.Add(level->Path(), "/levelIndex",
+                       "levelIndex " + std::to_string(level->levelIndex) + " is also the number of " +
+                           it->second->Path());
+        }
+    }
+}
+
+// The game plays the levels by their continueWithLevel chain from the tutorial, and the
+// selection shows them in catalogue order: the two must agree. Only the first place where they
+// part is reported, as the one link that is wrong there (a missing or misdirected link).
+void CheckChain(const AllLevelsObject& catalogue, Platform::ContentReport& report) {
+    std::set<const LevelContainer*> visited;
+    std::shared_ptr<LevelContainer> from = catalogue.tutorial;
+    if (!from) return;
+    visited.insert(from.get());
+    for (std::size_t i = 0; i <= catalogue.allLevels.size(); ++i) {
+        const std::shared_ptr<LevelContainer> listed =
+            i < catalogue.allLevels.size() ? catalogue.allLevels[i] : std::shared_ptr<LevelContainer>{};
+        const std::shared_ptr<LevelContainer>& next = from->continueWithLevel;
+        if (!listed && !next) return;
+        if (next && visited.contains(next.get())) {
+            report.Add(from->Path(), "/continueWithLevel",
+                       "leads back to " + next->Path() + ", which is played before it (the levels would repeat)");
+            return;
+        }
+        if (next.get() != listed.get()) {
+            const std::string listedText =
+                listed ? "the catalogue lists " + listed->Path() + " next" : "the catalogue lists no further level";
+            const std::string nextText = next ? "leads on to " + next->Path() : "leads nowhere";
+            auto leadsToListed = [&](const auto& l) { return l && l->continueWithLevel == listed; };
+            const bool unreached = listed && !leadsToListed(catalogue.tutorial) &&
+                                   std::none_of(catalogue.allLevels.begin(), catalogue.allLevels.end(), leadsToListed);
+            report.Add(from->Path(), "/continueWithLevel",
+                       nextText + ", but " + listedText +
+                           (unreached ? " (no level leads on to " + listed->Path() + ", so it is never played)" : ""));
+            return;
+        }
+        visited.insert(next.get());
+        from = next;
+    }
 }
 
 } // namespace
@@ -56,6 +111,8 @@ void CheckCatalogue(const AllLevelsObject& catalogue, const CatalogueSources& so
     for (const auto& level : levels) {
         if (level) CheckLevel(*level, sources, report);
     }
+    CheckIndices(levels, report);
+    CheckChain(catalogue, report);
 }
 
 std::set<std::string> BundleClipNames(const std::string& bundlesFolder) {

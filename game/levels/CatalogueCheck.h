@@ -25,9 +25,10 @@ struct CatalogueSources {
 };
 
 /// Checks that every level of the catalogue, the tutorial first, can be played whole: it has a
-/// scene, a card picture, an artist, a music clip in the bundle, and a name ("LEVELNAME_n") and a
-/// story ("LVL_n") in every language of the table. Each gap is one error naming the level's
-/// record and what is missing.
+/// scene, a card picture, an artist, a music and a vocals clip in the bundle, and a name
+/// ("LEVELNAME_n") and a story ("LVL_n") in every language of the table; that no two levels share
+/// a levelIndex; and that the continueWithLevel chain from the tutorial plays the levels in
+/// catalogue order and ends with the last one. Each gap is one error naming the record and field.
 void CheckCatalogue(const AllLevelsObject& catalogue, const CatalogueSources& sources, Platform::ContentReport& report);
 
 /// The clip names of every bundle folder under `bundlesFolder` (content/bundles).

@@ -69,7 +69,7 @@ struct MixerRecord {
 
 std::shared_ptr<AudioMixer> AudioMixer::Parse(const ContentValue& json, const std::string& file,
                                               ContentReport& report) {
-    std::size_t errorsBefore = report.Errors().size();
+    std::size_t errorsBefore = report.Reported();
     BindContext ctx(report, file, nullptr);
     MixerRecord record;
     ReadRecord(json, record, ctx, "");
@@ -123,7 +123,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const ContentValue& json, const st
         }
         mixer->exposed_.push_back({e.name, group});
     }
-    if (report.Errors().size() != errorsBefore) return nullptr;
+    if (report.Reported() != errorsBefore) return nullptr;
     return mixer;
 }
 

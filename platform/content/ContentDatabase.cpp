@@ -70,9 +70,10 @@ private:
         for (const auto& m : j.Members()) {
             if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys),
                              [&](const char* k) { return m.key == k; }) == std::end(kObjectKeys)) {
-                ctx_.Error(JsonPointerChild(ptr, m.key),
-                           "unknown object member \"" + m.key + "\"" +
-                               DidYouMean(m.key, std::vector<std::string>(std::begin(kObjectKeys), std::end(kObjectKeys))));
+                ctx_.Error(
+                    JsonPointerChild(ptr, m.key),
+                    "unknown object member \"" + m.key + "\"" +
+                        DidYouMean(m.key, std::vector<std::string>(std::begin(kObjectKeys), std::end(kObjectKeys))));
             }
         }
         std::string name = "GameObject";
@@ -398,10 +399,10 @@ GameObject* ContentDatabase::BuildTree(const ContentValue& object, const std::st
     BindContext ctx{report, file, this};
     ctx.objectRefsAllowed = true;
     ctx.strictAssets = strictAssets_;
-    std::size_t before = report.Errors().size();
+    std::size_t before = report.Reported();
     TreeBuilder builder(engine_, *this, scene, ctx);
     GameObject* root = builder.Build(object, parent, pointer);
-    if (report.Errors().size() != before) {
+    if (report.Reported() != before) {
         for (GameObject* o : builder.objects) {
             if (o->IsAlive() && (!o->GetTransform().Parent() || o == root)) engine_.DestroyImmediate(*o);
         }
@@ -449,7 +450,8 @@ bool ContentDatabase::BuildSceneJson(const ContentValue& json, const std::string
     return true;
 }
 
-void ContentDatabase::CheckScene(const std::string& name, ContentReport& report) {
+void ContentDatabase::CheckScene(const std::string& name, ContentReport& report,
+                                 const std::function<void(const std::vector<GameObject*>& roots)>& inspect) {
     Scene scratch(name, false);
     std::vector<Component*> created;
     std::string error;
@@ -465,6 +467,7 @@ void ContentDatabase::CheckScene(const std::string& name, ContentReport& report)
         return;
     }
     std::vector<GameObject*> roots = scratch.RootObjects();
+    if (inspect) inspect(roots);
     for (GameObject* r : roots) engine_.DestroyImmediate(*r);
 }
 
@@ -509,7 +512,8 @@ std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& pat
     const AssetType* type = TypeRegistry::Instance().FindAsset(typeName);
     if (!type) {
         report.Add(path, "/type",
-                   "unknown asset type \"" + typeName + "\"" + DidYouMean(typeName, TypeRegistry::Instance().AssetNames()));
+                   "unknown asset type \"" + typeName + "\"" +
+                       DidYouMean(typeName, TypeRegistry::Instance().AssetNames()));
         return nullptr;
     }
     std::unique_ptr<DataAsset> asset = type->create();
@@ -517,10 +521,10 @@ std::shared_ptr<DataAsset> ContentDatabase::LoadDataAsset(const std::string& pat
     asset->path_ = path;
     BindContext ctx{report, path, this};
     ctx.strictAssets = strictAssets_;
-    std::size_t before = report.Errors().size();
+    std::size_t before = report.Reported();
     ReadFields(type->fields, *json, *asset, ctx, "", {"type"});
     for (auto& f : ctx.fixups) f();
-    if (report.Errors().size() != before) return nullptr;
+    if (report.Reported() != before) return nullptr;
     asset->OnLoaded();
     std::shared_ptr<DataAsset> shared(std::move(asset));
     cache_[key] = shared;

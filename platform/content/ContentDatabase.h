@@ -9,6 +9,7 @@
 #include "platform/engine/Vec3.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,8 +106,10 @@ public:
     /// scene loads, instantiation and the checker. Returns the root, or nullptr with errors.
     GameObject* BuildTree(const ContentValue& object, const std::string& file, const std::string& pointer, Scene& scene,
                           Transform* parent, std::vector<Component*>& created, ContentReport& report);
-    /// Checks one scene file without keeping anything (the content checker).
-    void CheckScene(const std::string& name, ContentReport& report);
+    /// Checks one scene file without keeping anything (the content checker); a scene that builds
+    /// is shown to inspect (its root objects, in file order) before it is taken down.
+    void CheckScene(const std::string& name, ContentReport& report,
+                    const std::function<void(const std::vector<GameObject*>& roots)>& inspect = {});
 
 private:
     Engine& engine_;

@@ -16,8 +16,11 @@ public:
     }
     /// Adds an error already formatted as "file: /pointer: message".
     void AddFormatted(std::string line) {
+        ++reported_;
         if (seen_.insert(line).second) errors_.push_back(std::move(line));
     }
+    /// How many errors were reported, repeats included: a step failed when it changed this.
+    [[nodiscard]] std::size_t Reported() const { return reported_; }
     void Merge(const ContentReport& other) {
         for (const auto& e : other.errors_) AddFormatted(e);
     }
@@ -32,6 +35,7 @@ public:
     void Clear() {
         errors_.clear();
         seen_.clear();
+        reported_ = 0;
     }
 
     /// Whether a line has the form "file: /pointer: message" (the file a content path).
@@ -43,6 +47,7 @@ public:
 private:
     std::vector<std::string> errors_;
     std::unordered_set<std::string> seen_;
+    std::size_t reported_ = 0;
 };
 
 } // namespace Platform

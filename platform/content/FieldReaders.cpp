@@ -58,9 +58,9 @@ bool ReadFloats(const ContentValue& j, std::size_t minCount, std::size_t maxCoun
         return false;
     }
     for (std::size_t i = 0; i < j.Size(); ++i) {
-        std::size_t before = ctx.report.Errors().size();
+        std::size_t before = ctx.report.Reported();
         ReadValue(j[i], out[i], ctx, ptr + "/" + std::to_string(i));
-        if (ctx.report.Errors().size() != before) return false;
+        if (ctx.report.Reported() != before) return false;
     }
     return true;
 }
@@ -79,9 +79,9 @@ void ReadValue(const ContentValue& j, Vec3& out, BindContext& ctx, const std::st
 void ReadValue(const ContentValue& j, Quat& out, BindContext& ctx, const std::string& ptr) {
     if (j.IsNumber()) {
         float degrees = 0;
-        std::size_t before = ctx.report.Errors().size();
+        std::size_t before = ctx.report.Reported();
         ReadValue(j, degrees, ctx, ptr);
-        if (ctx.report.Errors().size() == before) out = Quat::AboutZ(degrees);
+        if (ctx.report.Reported() == before) out = Quat::AboutZ(degrees);
         return;
     }
     float v[3] = {0, 0, 0};

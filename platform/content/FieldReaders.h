@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/content/BindContext.h"
-#include "platform/content/NearestName.h"
 #include "platform/content/ContentJson.h"
 #include "platform/content/HandlerBinding.h"
+#include "platform/content/NearestName.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Quat.h"
@@ -219,9 +219,9 @@ using AcceptedType = typename Detail::Accepted<F>::type;
 template <class F>
 void ReadAccepted(const ContentValue& j, F& out, const Accept<AcceptedType<F>>& accept, BindContext& ctx,
                   const std::string& ptr) {
-    const std::size_t before = ctx.report.Errors().size();
+    const std::size_t before = ctx.report.Reported();
     ReadValue(j, out, ctx, ptr);
-    if (ctx.report.Errors().size() != before) return;
+    if (ctx.report.Reported() != before) return;
     bool ok = true;
     if constexpr (std::is_same_v<F, AcceptedType<F>>) {
         ok = accept.test(out);
@@ -360,6 +360,7 @@ void ReadFields(const std::vector<FieldEntry<T>>& fields, const ContentValue& j,
         for (const auto& f : fields) known = known || f.name == m.key;
         if (!known) {
             std::vector<std::string> names;
+            names.reserve(fields.size());
             for (const auto& f : fields) names.push_back(f.name);
             ctx.Error(JsonPointerChild(ptr, m.key), "unknown field \"" + m.key + "\"" + DidYouMean(m.key, names));
         }
@@ -406,9 +407,9 @@ void ReadValue(const ContentValue& j, T& out, BindContext& ctx, const std::strin
 /// Reads a value as ReadValue does; true when it was read without an error.
 template <class V>
 bool TryReadValue(const ContentValue& j, V& out, BindContext& ctx, const std::string& ptr) {
-    const std::size_t before = ctx.report.Errors().size();
+    const std::size_t before = ctx.report.Reported();
     ReadValue(j, out, ctx, ptr);
-    return ctx.report.Errors().size() == before;
+    return ctx.report.Reported() == before;
 }
 
 } // namespace Platform

@@ -154,7 +154,7 @@ AnimationClip MakeClip(const std::string& name, ClipRecord& record) {
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(const ContentValue& j, const std::string& file,
                                                               ContentReport& report) {
-    const std::size_t errorsBefore = report.Errors().size();
+    const std::size_t errorsBefore = report.Reported();
     BindContext ctx(report, file, nullptr);
     ControllerRecord record;
     ReadRecord(j, record, ctx, "", {"type"});
@@ -194,7 +194,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const ContentValue
         if (!c->FindState(t.to)) ctx.Error(p + "/to", "unknown state \"" + t.to + "\"");
         c->transitions_.push_back({t.from, t.to, t.trigger});
     }
-    if (report.Errors().size() != errorsBefore) return nullptr;
+    if (report.Reported() != errorsBefore) return nullptr;
     return c;
 }
 

@@ -1,23 +1,12 @@
 // The bundled levels as the player sees them: every level is dressed for parallax with layers
 // that carry no pieces, has ambient animators and its own particle colours, and fits screens of
 // every common proportion with bars where the picture ends.
-#include "game/dressing/AlwaysAlign.h"
-#include "game/dressing/CameraAspectController.h"
-#include "game/dressing/DampMover.h"
-#include "game/dressing/LineRendererAligner.h"
-#include "game/dressing/ParallaxManager.h"
-#include "game/dressing/ParticlePalette.h"
-#include "game/dressing/RandomAnimator.h"
-#include "game/dressing/Rotator.h"
-#include "game/dressing/SelfWorkingObject.h"
-#include "game/dressing/SpriteFader.h"
-#include "game/puzzle/GoalObjectView.h"
-#include "game/puzzle/IQuestObject.h"
+#include "game/levels/LevelDressingRules.h"
 #include "game/puzzle/QuestObjectView.h"
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
-#include "platform/physics/Collider2D.h"
+#include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/SpriteRenderer.h"
@@ -35,47 +24,16 @@ namespace {
 
 using namespace Tovanel::ILVO;
 
-template <class T>
-int CountIn(Platform::Engine& engine) {
-    return static_cast<int>(engine.FindObjectsOfType<T>(true).size());
-}
-
-// Anything the player handles or aims at, below a parallax layer, would drift off its place.
-bool HoldsPlayThings(Platform::GameObject& layer) {
-    return layer.GetComponentInChildren<IQuestObject>(true) || layer.GetComponentInChildren<GoalObjectView>(true) ||
-           layer.GetComponentInChildren<Platform::Collider2D>(true);
-}
-
+// The rules live with the content checker, which holds every level scene to them as well.
 TEST(LevelDressing, EveryLevelShiftsOnlyItsBackdropAndMovesByItself) {
     const std::vector<std::string> levels = IlvoTest::ReadBundledLevelScenes().All();
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         IlvoTest::HeadlessWorld w;
         ASSERT_TRUE(w.LoadSceneNow(level));
-        Platform::Engine& engine = w.Engine();
-        auto parallax = engine.FindObjectsOfType<ParallaxManager>(true);
-        EXPECT_EQ(parallax.size(), 1u);
-        Platform::Transform* background = parallax.empty() ? nullptr : parallax[0]->backgroundContainer.Get();
-        Platform::Transform* middleground = parallax.empty() ? nullptr : parallax[0]->middlegroundContainer.Get();
-        if (!background || !middleground) {
-            ADD_FAILURE() << "the parallax layers are not both set";
-            continue;
+        for (const DressingProblem& problem : CheckLevelDressing(w.Engine().Scenes().ActiveScene().RootObjects())) {
+            ADD_FAILURE() << (problem.object ? problem.object->Name() + ": " : "") << problem.message;
         }
-        EXPECT_FALSE(HoldsPlayThings(background->GetGameObject()));
-        EXPECT_FALSE(HoldsPlayThings(middleground->GetGameObject()));
-        EXPECT_GT(parallax[0]->maxMovement, 0.0f);
-
-        const int animators = CountIn<AlwaysAlign>(engine) + CountIn<DampMover>(engine) + CountIn<Rotator>(engine) +
-                              CountIn<SelfWorkingObject>(engine) + CountIn<SpriteFader>(engine) +
-                              CountIn<RandomAnimator>(engine) + CountIn<LineRendererAligner>(engine);
-        EXPECT_GE(animators, 2);
-        auto palettes = engine.FindObjectsOfType<ParticlePalette>(true);
-        EXPECT_EQ(palettes.size(), 1u);
-        if (!palettes.empty()) {
-            EXPECT_FALSE(palettes[0]->goalColors.empty());
-            EXPECT_FALSE(palettes[0]->levelClearedColors.empty());
-        }
-        EXPECT_EQ(CountIn<CameraAspectController>(engine), 1);
     }
 }
 

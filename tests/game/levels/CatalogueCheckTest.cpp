@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Tovanel::ILVO {
@@ -63,6 +65,7 @@ TEST_F(CatalogueCheckTest, NamesEveryGapOfALevelThatCannotBePlayedWhole) {
                            "assets/Bare.json: /cardPreview: no card picture",
                            "assets/Bare.json: /artistName: no artist named",
                            "assets/Bare.json: /levelMusic: no clip \"silence\" in the music bundle",
+                           "assets/Bare.json: /levelVocals: no clip \"\" in the music bundle",
                            "assets/Bare.json: /levelIndex: no German text for LVL_2",
                        }));
 }
@@ -70,10 +73,44 @@ TEST_F(CatalogueCheckTest, NamesEveryGapOfALevelThatCannotBePlayedWhole) {
 TEST_F(CatalogueCheckTest, AMissingLanguageColumnIsNoGapButAMissingTextOfAnyLanguageIs) {
     ASSERT_TRUE(catalogue);
     catalogue->allLevels.pop_back(); // only the complete levels are left
+    catalogue->allLevels.back()->continueWithLevel = nullptr;
     EXPECT_TRUE(Check().empty());
     sources.bundleClips.erase("tutorialMusic");
     EXPECT_EQ(Check(), (std::vector<std::string>{
                            "assets/Tutorial.json: /levelMusic: no clip \"tutorialMusic\" in the music bundle"}));
+}
+
+// The game plays the continueWithLevel chain, the selection shows the catalogue's order: where
+// they part, the one link that is wrong there is named, whatever else follows from it.
+TEST_F(CatalogueCheckTest, TheChainFromTheTutorialMustPlayTheCatalogueInOrder) {
+    ASSERT_TRUE(catalogue);
+    catalogue->allLevels.pop_back();
+    auto harbour = catalogue->allLevels[0];
+    harbour->continueWithLevel = nullptr;
+    ASSERT_TRUE(Check().empty());
+    const std::string link = "assets/Harbour.json: /continueWithLevel: ";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a level listed after the last link", [&] { catalogue->allLevels.push_back(harbour); },
+         link + "leads nowhere, but the catalogue lists assets/Harbour.json next"},
+        {"a link back to a level played before", [&] { harbour->continueWithLevel = catalogue->tutorial; },
+         link + "leads back to assets/Tutorial.json, which is played before it (the levels would repeat)"},
+        {"the tutorial leading past the first level", [&] { catalogue->tutorial->continueWithLevel = nullptr; },
+         "assets/Tutorial.json: /continueWithLevel: leads nowhere, but the catalogue lists assets/Harbour.json next "
+         "(no level leads on to assets/Harbour.json, so it is never played)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto saved =
+            std::make_tuple(catalogue->allLevels, harbour->continueWithLevel, catalogue->tutorial->continueWithLevel);
+        c.change();
+        EXPECT_EQ(Check(), std::vector<std::string>{c.error});
+        std::tie(catalogue->allLevels, harbour->continueWithLevel, catalogue->tutorial->continueWithLevel) = saved;
+    }
 }
 
 } // namespace
