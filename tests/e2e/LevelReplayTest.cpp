@@ -1,6 +1,14 @@
 // Every level of the game's content, played headless from its start by recorded touches: the
 // solving replay must clear it (and the save file must hold the unlock of the next level), the
-// failing replay must leave it unsolved for the reason the replay sets up.
+// failing replay must leave it unsolved for the reason the replay sets up. The replay files say
+// what is expected in their header lines, so a new level needs two files and no code here:
+//
+//     # fails-with: <text of a log line that tells why the failing replay does not clear it>
+//     # never-shows: <text of a log line the failing replay must not cause> (optional)
+//     # arrives-from: <levelIndex> (optional: the game owns the levels up to it and plays that
+//                     level to its end with its solving replay just before)
+//
+// ILVO_CONTENT_DIR and ILVO_REPLAY_DIR point the test at another content folder and replays.
 
 #include "game/input/InputManager.h"
 #include "game/levels/AllLevelsObject.h"
@@ -25,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +58,15 @@ constexpr int kScreenHeight = 1920;
 // Frames granted after the last recorded touch for snaps, glides and meetings to finish.
 constexpr int kSettleFrames = 300;
 
-std::filesystem::path ReplayDir() { return std::filesystem::path(ILVO_SOURCE_DIR) / "tests" / "e2e" / "replays"; }
+std::filesystem::path ReplayDir() {
+    if (const char* dir = std::getenv("ILVO_REPLAY_DIR"); dir && *dir) return dir;
+    return std::filesystem::path(ILVO_SOURCE_DIR) / "tests" / "e2e" / "replays";
+}
+
+std::filesystem::path ContentDir() {
+    if (const char* dir = std::getenv("ILVO_CONTENT_DIR"); dir && *dir) return dir;
+    return ILVO_CONTENT_DIR;
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -123,7 +140,7 @@ public:
         }
     }
 
-    IlvoTest::HeadlessWorld world;
+    IlvoTest::HeadlessWorld world{ContentDir()};
     int clearedEvents = 0;
 
 private:
@@ -142,23 +159,49 @@ std::shared_ptr<Tovanel::ILVO::AllLevelsObject> Catalogue(IlvoTest::HeadlessWorl
     return catalogue;
 }
 
-/// One level of the catalogue and what its failing replay must show.
-struct LevelCase {
-    std::string sceneName;
-    /// Text of a log line that tells why the failing replay does not clear the level.
-    std::string failShows;
-    /// Text of a log line the failing replay must not cause (empty: none).
-    std::string failNeverShows;
-    /// When not 0, the game arrives from this level as a player does: the save file owns the
-    /// levels up to it, and it is played to its end (its solving replay) just before.
-    int arrivesFrom = 0;
-};
-
 Platform::InputReplay LoadReplay(const std::string& sceneName, const char* kind) {
     std::string error;
     auto replay = Platform::InputReplay::Load(ReplayDir() / (Lower(sceneName) + kind), error);
     EXPECT_TRUE(replay) << error;
     return replay ? std::move(*replay) : *Platform::InputReplay::Parse("", "empty", error);
+}
+
+/// The single value of a header line of a replay ("" when it has none).
+std::string Header(const Platform::InputReplay& replay, const char* name) {
+    const auto values = replay.Headers(name);
+    EXPECT_LE(values.size(), 1u) << "one \"# " << name << ":\" line is enough";
+    return values.empty() ? "" : values.front();
+}
+
+/// The level a replay starts from (0: none), from its "# arrives-from:" header.
+int ArrivesFrom(const Platform::InputReplay& replay) {
+    const std::string text = Header(replay, "arrives-from");
+    if (text.empty()) return 0;
+    int index = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size() && index > 0)
+        << "arrives-from needs a level's index, got \"" << text << "\"";
+    return index;
+}
+
+/// One pair of replays "<name>_solve.txt" and "<name>_fail.txt"; <name> is the level's scene
+/// name in lower case.
+struct LevelCase {
+    std::string name;
+};
+
+std::vector<LevelCase> Cases() {
+    std::vector<LevelCase> cases;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(ReplayDir(), ec)) {
+        const std::string stem = file.path().stem().string();
+        constexpr std::string_view kSolve = "_solve";
+        if (file.path().extension() == ".txt" && stem.ends_with(kSolve)) {
+            cases.push_back({stem.substr(0, stem.size() - kSolve.size())});
+        }
+    }
+    std::sort(cases.begin(), cases.end(), [](const LevelCase& a, const LevelCase& b) { return a.name < b.name; });
+    return cases;
 }
 
 /// The catalogue's record of the level with this scene (null when there is none).
@@ -172,37 +215,7 @@ std::shared_ptr<LevelContainer> LevelWithScene(LevelPlay& play, const std::strin
 }
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.sceneName; }
-
-const std::vector<LevelCase>& Cases() {
-    static const std::vector<LevelCase> cases = {
-        {"Tutorial", "Item not reached goal: Latch", ""},
-        {"Level1", "Trying to drop on: SaucerSpot", ""},
-        {"Level2", "goal layer wrong: 3/MinuteHand", ""},
-        // The lever is pulled while the brake holds it: the touch finds it asleep, and the deck
-        // never lands to lock the lever's event layer.
-        {"Level3", "is Interactive: 'True' is Active: 'False'", "Lock layer '1'"},
-        // A candle is tried before dusk, one is carried to a lantern of another colour and falls
-        // back, and one is pushed at a lantern that already holds its own: the stars never come.
-        {"Level4", "Couldn't register child on goal object: Lantern2", "All won: True had group members: True"},
-        // The small gear is hung on the wrong peg, so the crank never lifts the sluice gate.
-        {"Level5", "Trying to drop on: SparePeg", "Lock layer '1'"},
-        {"Level6", "Couldn't register child on goal object: PotSpot2", ""},
-        // The letter is pushed at the postbox while its flap is shut. Both replays come from
-        // level 6 with the cards of levels 1-7: the solving one gives the postman the drawbridge.
-        {"Level7", "Trying to drop on: PostboxFlap", "", 6},
-        {"Level8", "goal layer wrong: 0/Train", ""},
-        {"Level9", "Trying to drop on: MoonSpot", ""},
-        // The wheel's brake is tried while it sleeps, and no ticket is given. The solving replay
-        // comes from level 9 with the cards of levels 1-9 and gives the keepers their tickets.
-        {"Level10", "is Interactive: 'True' is Active: 'False'", "I got a card drop", 9},
-        // The winch is tried while it sleeps; the boat never arrives, so its layer stays unlocked.
-        {"Level11", "is Interactive: 'True' is Active: 'False'", "Lock layer '1'"},
-        // The paper boat is set on the step, not the water, and the girl gets no card.
-        {"Level12", "Trying to drop on: StepSpot", "I got a card drop", 11},
-    };
-    return cases;
-}
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 TEST(LevelReplay, EveryCatalogueLevelHasAReplayPair) {
     IlvoTest::HeadlessWorld world;
@@ -210,17 +223,24 @@ TEST(LevelReplay, EveryCatalogueLevelHasAReplayPair) {
     ASSERT_TRUE(catalogue && catalogue->tutorial);
     std::vector<std::shared_ptr<LevelContainer>> levels = catalogue->allLevels;
     levels.insert(levels.begin(), catalogue->tutorial);
-    std::set<std::string> covered;
-    for (const auto& c : Cases()) covered.insert(c.sceneName);
+    std::set<std::string> scenes;
     for (const auto& level : levels) {
         ASSERT_TRUE(level);
-        EXPECT_TRUE(covered.count(level->sceneName)) << level->sceneName << " is not played by this test";
+        scenes.insert(Lower(level->sceneName));
         for (const char* kind : {"_solve.txt", "_fail.txt"}) {
             auto path = ReplayDir() / (Lower(level->sceneName) + kind);
-            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+            EXPECT_TRUE(std::filesystem::exists(path)) << path << " is missing, so the level is not played";
         }
     }
-    EXPECT_EQ(covered.size(), levels.size());
+    for (const auto& c : Cases()) {
+        EXPECT_TRUE(scenes.contains(c.name)) << c.name << "_solve.txt plays no level of the catalogue";
+        std::string error;
+        auto fail = Platform::InputReplay::Load(ReplayDir() / (c.name + "_fail.txt"), error);
+        if (fail) {
+            EXPECT_FALSE(Header(*fail, "fails-with").empty())
+                << c.name << "_fail.txt needs a \"# fails-with: <log text>\" line saying why the level stays unsolved";
+        }
+    }
 }
 
 class LevelReplayTest : public ::testing::TestWithParam<LevelCase> {
@@ -229,12 +249,20 @@ protected:
     std::pair<std::shared_ptr<LevelContainer>, bool> Find(LevelPlay& play) {
         auto catalogue = Catalogue(play.world);
         if (!catalogue) return {nullptr, false};
-        if (catalogue->tutorial && catalogue->tutorial->sceneName == GetParam().sceneName)
+        if (catalogue->tutorial && Lower(catalogue->tutorial->sceneName) == GetParam().name)
             return {catalogue->tutorial, true};
         for (const auto& level : catalogue->allLevels) {
-            if (level && level->sceneName == GetParam().sceneName) return {level, false};
+            if (level && Lower(level->sceneName) == GetParam().name) return {level, false};
         }
         return {nullptr, false};
+    }
+
+    /// The replay of this case ("_solve.txt" or "_fail.txt").
+    Platform::InputReplay Replay(const char* kind) {
+        std::string error;
+        auto replay = Platform::InputReplay::Load(ReplayDir() / (GetParam().name + kind), error);
+        EXPECT_TRUE(replay) << error;
+        return replay ? std::move(*replay) : *Platform::InputReplay::Parse("", "empty", error);
     }
 
     /// Plays the level with this index to its end with its solving replay (nothing for 0).
@@ -258,12 +286,13 @@ protected:
 };
 
 TEST_P(LevelReplayTest, SolvingReplayClearsTheLevelAndSavesTheUnlock) {
-    LevelPlay play(GetParam().arrivesFrom);
+    Platform::InputReplay replay = Replay("_solve.txt");
+    const int arrivesFrom = ArrivesFrom(replay);
+    LevelPlay play(arrivesFrom);
     auto [level, isTutorial] = Find(play);
-    ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
-    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, GetParam().arrivesFrom));
+    ASSERT_TRUE(level) << GetParam().name << " is no scene of the catalogue";
+    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, arrivesFrom));
     ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
-    Platform::InputReplay replay = LoadReplay(level->sceneName, "_solve.txt");
 
     play.Play(replay);
 
@@ -285,21 +314,25 @@ TEST_P(LevelReplayTest, SolvingReplayClearsTheLevelAndSavesTheUnlock) {
 }
 
 TEST_P(LevelReplayTest, FailingReplayLeavesTheLevelUnsolved) {
-    LevelPlay play(GetParam().arrivesFrom);
+    Platform::InputReplay replay = Replay("_fail.txt");
+    const std::string failShows = Header(replay, "fails-with");
+    const std::string failNeverShows = Header(replay, "never-shows");
+    ASSERT_FALSE(failShows.empty()) << GetParam().name << "_fail.txt has no \"# fails-with:\" line";
+    const int arrivesFrom = ArrivesFrom(replay);
+    LevelPlay play(arrivesFrom);
     auto [level, isTutorial] = Find(play);
-    ASSERT_TRUE(level) << GetParam().sceneName << " is not in the catalogue";
-    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, GetParam().arrivesFrom));
+    ASSERT_TRUE(level) << GetParam().name << " is no scene of the catalogue";
+    ASSERT_NO_FATAL_FAILURE(ArriveFrom(play, arrivesFrom));
     ASSERT_NO_FATAL_FAILURE(play.Start(*level, isTutorial));
-    Platform::InputReplay replay = LoadReplay(level->sceneName, "_fail.txt");
 
     play.Play(replay);
 
     EXPECT_EQ(play.clearedEvents, 0);
     EXPECT_EQ(play.State(), GameState::MAIN_PHASE);
     EXPECT_FALSE(play.world.Log().Contains("LEVEL CLEARED"));
-    EXPECT_TRUE(play.world.Log().Contains(GetParam().failShows)) << "expected a line with " << GetParam().failShows;
-    if (!GetParam().failNeverShows.empty()) {
-        EXPECT_FALSE(play.world.Log().Contains(GetParam().failNeverShows)) << GetParam().failNeverShows;
+    EXPECT_TRUE(play.world.Log().Contains(failShows)) << "expected a line with " << failShows;
+    if (!failNeverShows.empty()) {
+        EXPECT_FALSE(play.world.Log().Contains(failNeverShows)) << failNeverShows;
     }
     if (const auto& next = level->continueWithLevel) {
         EXPECT_FALSE(next->isUnlocked) << "a failed attempt unlocks nothing";
@@ -444,6 +477,6 @@ TEST(LevelAfterClear, TheStormPassesIntoACalm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, LevelReplayTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) { return info.param.sceneName; });
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return info.param.name; });
 
 } // namespace
