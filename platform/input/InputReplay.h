@@ -77,6 +77,8 @@ public:
         Vec3 rate;
         std::string text;
     };
+    /// The events in the order they are fed.
+    [[nodiscard]] const std::vector<Event>& Events() const { return events_; }
 
 private:
     struct LineState;
