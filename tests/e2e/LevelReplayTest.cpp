@@ -218,7 +218,7 @@ std::shared_ptr<LevelContainer> LevelWithScene(LevelPlay& play, const std::strin
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 TEST(LevelReplay, EveryCatalogueLevelHasAReplayPair) {
-    IlvoTest::HeadlessWorld world;
+    IlvoTest::HeadlessWorld world{ContentDir()};
     auto catalogue = Catalogue(world);
     ASSERT_TRUE(catalogue && catalogue->tutorial);
     std::vector<std::shared_ptr<LevelContainer>> levels = catalogue->allLevels;
