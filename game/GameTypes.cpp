@@ -151,7 +151,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<CardTurningUI>("CardTurningUI");
     Platform::ComponentRegistration<ShowTutorial>("ShowTutorial");
     Platform::ComponentRegistration<TutorialUI>("TutorialUI");
-    Platform::ComponentRegistration<::PanelShowMotion>("PanelShowMotion");
+    Platform::ComponentRegistration<PanelShowMotion>("PanelShowMotion");
     Platform::ComponentRegistration<ImageFader>("ImageFader");
     Platform::ComponentRegistration<PointerDownButton>("PointerDownButton");
     // Developer aids

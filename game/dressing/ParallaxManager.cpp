@@ -1,5 +1,6 @@
 #include "game/dressing/ParallaxManager.h"
 
+#include "game/comfort/ComfortSettings.h"
 #include "game/input/InputManager.h"
 
 #include "framework/core/GameManagerView.h"
@@ -38,6 +39,13 @@ void ParallaxManager::OnDestroy() {
 }
 
 void ParallaxManager::OnParallax(Vec2 inputDelta) {
+    // With less motion asked for the layers stay where the picture was drawn.
+    if (ComfortSettings::ReduceMotion()) {
+        if (Platform::Transform* background = backgroundContainer.Get()) background->SetLocalPosition(backgroundOrigin);
+        if (Platform::Transform* middleground = middlegroundContainer.Get())
+            middleground->SetLocalPosition(middlegroundOrigin);
+        return;
+    }
     const Framework::GameManagerView* manager = Framework::GameManagerView::Instance();
     const float speed = manager ? manager->ParallaxSpeed() : 0.0f;
     Move(inputDelta, backgroundContainer.Get(), backgroundOrigin, maxMovement, speed);

@@ -1,5 +1,6 @@
 #include "game/dressing/ParticleManager.h"
 
+#include "game/comfort/ComfortSettings.h"
 #include "game/dressing/ParticlePalette.h"
 #include "game/puzzle/LevelManager.h"
 
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Tovanel::ILVO {
@@ -110,8 +112,15 @@ Platform::ParticleSystem* ParticleManager::InstantiateSystem(const std::shared_p
         return nullptr;
     }
     (void)system->SetSortingLayerName(kEffectsSortingLayer);
+    if (ComfortSettings::ReduceMotion()) CutToAFew(*system);
     particleList.emplace_back(system);
     return system;
+}
+
+void ParticleManager::CutToAFew(Platform::ParticleSystem& system) {
+    system.rateOverTime /= static_cast<float>(kReducedMotionShare);
+    for (Platform::ParticleBurst& burst : system.bursts) burst.count = std::max(1, burst.count / kReducedMotionShare);
+    system.maxParticles = std::max(1, system.maxParticles / kReducedMotionShare);
 }
 
 void ParticleManager::OnUpdate() {

@@ -25,13 +25,16 @@ class ParticleManager final : public Framework::NonMonoListener, public Framewor
 public:
     /// Sorting layer every effect is drawn on, above the level's sprites.
     static constexpr const char* kEffectsSortingLayer = "UI";
+    /// With less motion asked for, an effect emits this many times fewer particles.
+    static constexpr int kReducedMotionShare = 5;
 
     /// Subscribes to frame ticks, QuestObjectView::OnStateChanged and LevelManager::OnLevelCleared.
     ParticleManager();
     ~ParticleManager() override;
 
     /// Instantiates template at pos (no rotation), under the level content when there is one,
-    /// draws it on the effects layer and watches it; null (with an error) when the template
+    /// draws it on the effects layer and watches it (cut to a few particles when the player asked
+    /// for less motion); null (with an error) when the template
     /// gives no object or the object has no particle system.
     Platform::ParticleSystem* InstantiateSystem(const std::shared_ptr<Platform::Template>& templ, Platform::Vec3 pos);
 
@@ -45,6 +48,9 @@ public:
     std::vector<Platform::Handle<Platform::ParticleSystem>> particleList;
     /// The finger trail while the pointer is held.
     Platform::Handle<Platform::GameObject> fingerTrailObj;
+
+    /// Cuts an effect's bursts, rate and limit to a fifth (at least one particle each).
+    static void CutToAFew(Platform::ParticleSystem& system);
 
 private:
     void UpdateFingerTrail();

@@ -1,5 +1,6 @@
 #include "game/screens/CardTurningUI.h"
 
+#include "game/comfort/ComfortSettings.h"
 #include "game/levels/LevelContainer.h"
 #include "game/screens/LevelScreen.h"
 
@@ -112,9 +113,13 @@ Platform::Routine CardTurningUI::TurnCard(bool showTextSide) {
             turnCoroutine = {};
             co_return;
         }
-        t = std::clamp(t + rotationSpeed * GetEngine().GetTime().DeltaSeconds(), 0.0f, 1.0f);
+        // With less motion asked for, the turn is four times as quick and the card does not dip.
+        const bool reduced = ComfortSettings::ReduceMotion();
+        const float speed = reduced ? rotationSpeed * kReducedMotionSpeedUp : rotationSpeed;
+        t = std::clamp(t + speed * GetEngine().GetTime().DeltaSeconds(), 0.0f, 1.0f);
         card->SetLocalEulerAngles(start + (goal - start) * t);
-        card->SetLocalScale(cardParentStartScale / (PingPong(t) * rotationPingPong + 1.0f));
+        card->SetLocalScale(reduced ? cardParentStartScale
+                                    : cardParentStartScale / (PingPong(t) * rotationPingPong + 1.0f));
         co_await Platform::EndOfFrame{};
     }
 }

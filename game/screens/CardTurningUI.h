@@ -29,6 +29,8 @@ public:
     std::vector<Platform::Handle<Platform::GameObject>> cardSwitchButtons;
     /// Turn progress per second (1: a turn takes one second).
     float rotationSpeed = 1.0f;
+    /// How many times quicker the turn is when the player asked for less motion.
+    static constexpr float kReducedMotionSpeedUp = 4.0f;
     /// How much the card shrinks at mid-turn (0.1: to 1/1.05 of its size).
     float rotationPingPong = 0.1f;
     /// The confirmation panels of the menu button.

@@ -1,9 +1,13 @@
 #include "game/screens/PanelShowMotion.h"
 
+#include "game/comfort/ComfortSettings.h"
+
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+
+namespace Tovanel::ILVO {
 
 void PanelShowMotion::Describe(Platform::Fields<PanelShowMotion>& f) {
     f.Field("sheet", &PanelShowMotion::sheet)
@@ -22,8 +26,9 @@ void PanelShowMotion::OnEnable() {
 }
 
 Platform::Routine PanelShowMotion::Arrive() {
-    for (float elapsed = 0.0f; elapsed < seconds; elapsed += GetEngine().GetTime().DeltaSeconds()) {
-        Apply(elapsed / seconds);
+    const float duration = ComfortSettings::ReduceMotion() ? seconds * 0.5f : seconds;
+    for (float elapsed = 0.0f; elapsed < duration; elapsed += GetEngine().GetTime().DeltaSeconds()) {
+        Apply(elapsed / duration);
         co_await Platform::NextFrame{};
     }
     Apply(1.0f);
@@ -33,7 +38,8 @@ void PanelShowMotion::Apply(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
     if (Platform::Transform* s = sheet.Get()) {
-        const float scale = startScale + (1.0f - startScale) * eased;
+        const float from = ComfortSettings::ReduceMotion() ? 1.0f : startScale;
+        const float scale = from + (1.0f - from) * eased;
         s->SetLocalScale({scale, scale, 1.0f});
     }
     if (Platform::Graphic* g = dim.Get()) {
@@ -42,3 +48,5 @@ void PanelShowMotion::Apply(float t) {
         g->SetColor(c);
     }
 }
+
+} // namespace Tovanel::ILVO

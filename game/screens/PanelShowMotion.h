@@ -11,9 +11,12 @@ template <class T>
 class Fields;
 }
 
+namespace Tovanel::ILVO {
+
 /// Lets a panel arrive instead of popping up: each time its object is shown, the sheet grows
 /// from startScale to its full size and the dimming behind it fades in, over seconds of game
-/// time (eased out). Hiding is immediate.
+/// time (eased out). With less motion asked for, the sheet stands at its full size at once and
+/// only the dimming fades, in half the time. Hiding is immediate.
 class PanelShowMotion final : public Platform::Component {
 public:
     Platform::Handle<Platform::Transform> sheet;
@@ -32,3 +35,5 @@ private:
 
     float dimAlpha = 1.0f; // the dimming's authored alpha
 };
+
+} // namespace Tovanel::ILVO

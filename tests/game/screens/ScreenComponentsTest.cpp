@@ -33,6 +33,7 @@ namespace {
 
 using Tovanel::ILVO::Debugger;
 using Tovanel::ILVO::ImageFader;
+using Tovanel::ILVO::PanelShowMotion;
 using Tovanel::ILVO::PointerDownButton;
 using Tovanel::ILVO::SplashScreen;
 
