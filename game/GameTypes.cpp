@@ -30,6 +30,7 @@
 #include "game/progress/Cheats.h"
 #include "game/progress/NotificationManager.h"
 #include "game/progress/SaveLoadManager.h"
+#include "game/puzzle/CardWish.h"
 #include "game/puzzle/ExternalObjectListener.h"
 #include "game/puzzle/GoalObjectView.h"
 #include "game/puzzle/LevelManager.h"
@@ -113,6 +114,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<SearchForLevelContainer>("SearchForLevelContainer");
     Platform::ComponentRegistration<QuestObjectView>("QuestObjectView");
     Platform::ComponentRegistration<GoalObjectView>("GoalObjectView");
+    Platform::ComponentRegistration<CardWish>("CardWish");
     Platform::ComponentRegistration<ExternalObjectListener>("ExternalObjectListener");
     // Hints
     Platform::ComponentRegistration<HintManager>("HintManager");
