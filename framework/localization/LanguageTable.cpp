@@ -15,7 +15,7 @@ constexpr std::array kRows{
     LanguageRow{"IT", Language::Italian, FontSetKind::Latin, "Italiano", "it"},
     LanguageRow{"ES", Language::Spanish, FontSetKind::Latin, "Español", "es"},
     LanguageRow{"RU", Language::Russian, FontSetKind::Latin, "Русский", "ru"},
-    LanguageRow{"JP", Language::Japanese, FontSetKind::Japanese, "日本語", "ja"},
+    LanguageRow{"JP", Language::Japanese, FontSetKind::Japanese, "日本語", "ja@lw=phrase"},
     LanguageRow{"CNS", Language::ChineseSimplified, FontSetKind::SimplifiedChinese, "简体中文", "zh_Hans"},
     LanguageRow{"CNT", Language::ChineseTraditional, FontSetKind::TraditionalChinese, "繁體中文", "zh_Hant"},
 };

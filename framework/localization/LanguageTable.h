@@ -35,7 +35,8 @@ struct LanguageRow {
 /// The name of `language` in that language ("Deutsch"); the member name for a language without
 /// a row.
 [[nodiscard]] std::string_view OwnLanguageName(Platform::Language language);
-/// The locale of `language` ("de"); English's for a language without a row.
+/// The locale of `language` ("de"; Japanese asks for breaks between phrases,
+/// "ja@lw=phrase"); English's for a language without a row.
 [[nodiscard]] std::string_view LanguageLocale(Platform::Language language);
 
 } // namespace Tovanel::Framework

@@ -2,6 +2,7 @@
 
 #include "framework/core/GameManagerView.h"
 
+#include "platform/render/LineBreaks.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/services/TextCase.h"
@@ -77,6 +78,8 @@ void LocalizationManager::SaveLanguagePrev() {
 
 void LocalizationManager::SetFont() {
     currentFontSet = fontManager ? fontManager->GetSet(FontSetFor(currentLanguage)) : nullptr;
+    // Lines break by the language's own rules, as its fonts draw it.
+    Platform::LineBreaks::SetLocale(LanguageLocale(currentLanguage));
 }
 
 void LocalizationManager::SetupLocalizations(const CSVReader& reader) {

@@ -4,6 +4,7 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/FieldReaders.h"
 #include "platform/content/Registration.h"
+#include "platform/render/LineBreaks.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -43,6 +46,49 @@ TTF_Font* SizeOf(Font& font, std::map<int, TTF_Font*>& open, int pixelSize, std:
     open[pixelSize] = f;
     return f;
 }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+int WidthOf(TTF_Font* f, std::string_view s) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// The text with line feeds put in where the line breaking rules of the current locale allow,
+// so that no line is wider than wrapPixels (a single unbreakable word may be).
+std::string WrapAtBreaks(TTF_Font* f, const std::string& text, int wrapPixels) {
+    std::string out;
+    std::size_t paragraphStart = 0;
+    while (true) {
+        std::size_t paragraphEnd = text.find('\n', paragraphStart);
+        const bool lastParagraph = paragraphEnd == std::string::npos;
+        if (lastParagraph) paragraphEnd = text.size();
+        const std::string_view paragraph(text.data() + paragraphStart, paragraphEnd - paragraphStart);
+        std::vector<std::size_t> cuts = LineBreaks::Opportunities(paragraph, LineBreaks::Locale());
+        cuts.push_back(paragraph.size());
+        std::size_t lineStart = 0;
+        std::size_t fits = 0; // the furthest cut up to which the line fits
+        for (std::size_t cut : cuts) {
+            if (fits > lineStart && WidthOf(f, TrimEnd(paragraph.substr(lineStart, cut - lineStart))) > wrapPixels) {
+                out += TrimEnd(paragraph.substr(lineStart, fits - lineStart));
+                out += '\n';
+                lineStart = fits;
+            }
+            fits = cut;
+        }
+        out += TrimEnd(paragraph.substr(lineStart));
+        if (lastParagraph) break;
+        out += '\n';
+        paragraphStart = paragraphEnd + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 Font::Font(std::filesystem::path file, int faceIndex, int defaultPixelSize)
@@ -109,6 +155,15 @@ int Font::LineSkip(int pixelSize) {
 
 Vec2 Font::Measure(int pixelSize, const std::string& text, int wrapPixels) {
     std::string error;
+    if (wrapPixels <= 0 && text.find('\n') == std::string::npos) {
+        // One line is measured without drawing it.
+        TTF_Font* f = SizeOf(*this, sizes_->open, pixelSize, error);
+        if (!f || text.empty()) return Vec2::Zero();
+        int w = 0;
+        int h = 0;
+        if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return Vec2::Zero();
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
     auto image = Render(pixelSize, text, TextAlignment::Left, wrapPixels, error);
     return image ? Vec2{static_cast<float>(image->Width()), static_cast<float>(image->Height())} : Vec2::Zero();
 }
@@ -121,8 +176,9 @@ std::shared_ptr<Image> Font::Render(int pixelSize, const std::string& text, Text
     TTF_SetFontWrappedAlign(f, alignment == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrapPixels > 0 ? wrapPixels : 0));
+    // Lines break by the Unicode rules of the text's language, not the font library's own.
+    const std::string lines = wrapPixels > 0 ? WrapAtBreaks(f, text, wrapPixels) : text;
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) {
         error = file_.string() + ": cannot render text (" + TTF_GetError() + ")";
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/LineBreaks.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -20,28 +21,6 @@ namespace {
 constexpr float kItalicSlant = 0.2f;
 constexpr float kBoldOffsetPerPixelSize = 1.0f / 24.0f;
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1; // a stray continuation byte stands alone
-}
-
-char32_t DecodeAt(const std::string& s, std::size_t i, std::size_t len) {
-    auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
-    if (len == 1) return b(0);
-    if (len == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    if (len == 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-}
-
-// Scripts written without spaces: a line may break before or after any of their characters.
-bool BreaksAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
-}
-
 struct Piece {
     std::string text;
     std::size_t span = 0;
@@ -52,52 +31,69 @@ struct Word {
     bool hardBreakBefore = false;
 };
 
-std::vector<Word> SplitWords(const std::vector<TextSpan>& spans) {
-    std::vector<Word> words;
-    Word current;
-    bool pendingSpace = false;
-    bool pendingBreak = false;
-    auto finish = [&] {
-        if (current.pieces.empty()) return;
-        words.push_back(std::move(current));
-        current = Word{};
-    };
-    auto startIfNeeded = [&] {
-        if (!current.pieces.empty()) return;
-        current.spaceBefore = pendingSpace;
-        current.hardBreakBefore = pendingBreak;
-        pendingSpace = pendingBreak = false;
-    };
-    auto append = [&](std::size_t span, const std::string& s, std::size_t i, std::size_t len) {
-        startIfNeeded();
-        if (current.pieces.empty() || current.pieces.back().span != span) current.pieces.push_back({"", span});
-        current.pieces.back().text.append(s, i, len);
-    };
-    for (std::size_t si = 0; si < spans.size(); ++si) {
-        const std::string& s = spans[si].text;
-        for (std::size_t i = 0; i < s.size();) {
-            std::size_t len = std::min(Utf8Length(static_cast<unsigned char>(s[i])), s.size() - i);
-            char32_t c = DecodeAt(s, i, len);
-            if (c == '\n') {
-                finish();
-                if (pendingBreak) words.push_back(Word{{}, false, true}); // an empty line
-                pendingBreak = true;
-                pendingSpace = false;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
-                finish();
-                pendingSpace = c != '\r';
-            } else if (BreaksAnywhere(c)) {
-                finish();
-                append(si, s, i, len);
-                finish();
-            } else {
-                append(si, s, i, len);
-            }
-            i += len;
-        }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The text cut into the words a line may break between, by the line breaking rules of the
+// locale: a word keeps the punctuation that must not start a line, and the spaces after it
+// become its follower's gap. Line feeds are hard breaks; each piece of a word keeps its span.
+std::vector<Word> SplitWords(const std::vector<TextSpan>& spans, const std::string& locale) {
+    std::string all;
+    std::vector<std::size_t> spanStarts; // where each span's text begins in `all`
+    for (const TextSpan& span : spans) {
+        spanStarts.push_back(all.size());
+        all += span.text;
     }
-    finish();
-    if (pendingBreak) words.push_back(Word{{}, false, true});
+    auto spanAt = [&](std::size_t offset) {
+        auto it = std::upper_bound(spanStarts.begin(), spanStarts.end(), offset);
+        return static_cast<std::size_t>(it - spanStarts.begin()) - 1;
+    };
+    std::vector<Word> words;
+    bool hardBreak = false;
+    std::size_t paragraphStart = 0;
+    while (paragraphStart <= all.size()) {
+        std::size_t paragraphEnd = all.find('\n', paragraphStart);
+        const bool lastParagraph = paragraphEnd == std::string::npos;
+        if (lastParagraph) paragraphEnd = all.size();
+        const std::string_view paragraph(all.data() + paragraphStart, paragraphEnd - paragraphStart);
+        std::vector<std::size_t> cuts = LineBreaks::Opportunities(paragraph, locale);
+        cuts.push_back(paragraph.size());
+        const std::size_t wordsBefore = words.size();
+        bool space = false;
+        std::size_t from = 0;
+        for (std::size_t cut : cuts) {
+            std::size_t begin = from;
+            std::size_t end = cut;
+            from = cut;
+            while (begin < end && IsBlank(paragraph[begin])) {
+                space = space || paragraph[begin] != '\r';
+                ++begin;
+            }
+            std::size_t trimmed = end;
+            while (trimmed > begin && IsBlank(paragraph[trimmed - 1])) --trimmed;
+            if (begin < trimmed) {
+                Word word;
+                word.spaceBefore = space;
+                word.hardBreakBefore = hardBreak;
+                hardBreak = false;
+                for (std::size_t at = begin; at < trimmed;) {
+                    const std::size_t span = spanAt(paragraphStart + at);
+                    const std::size_t spanEnd =
+                        span + 1 < spanStarts.size() ? spanStarts[span + 1] - paragraphStart : trimmed;
+                    const std::size_t pieceEnd = std::min(trimmed, spanEnd);
+                    if (pieceEnd > at) word.pieces.push_back({std::string(paragraph.substr(at, pieceEnd - at)), span});
+                    at = std::max(pieceEnd, at + 1);
+                }
+                words.push_back(std::move(word));
+                space = false;
+            }
+            for (std::size_t k = trimmed; k < end; ++k) space = space || paragraph[k] != '\r';
+        }
+        // A paragraph with no word still makes its (empty) line.
+        if (words.size() == wordsBefore && hardBreak) words.push_back(Word{{}, false, true});
+        if (lastParagraph) break;
+        hardBreak = true;
+        paragraphStart = paragraphEnd + 1;
+    }
     return words;
 }
 } // namespace
@@ -169,7 +165,7 @@ void Text::BuildLayout(Layout& out, int pixelSize, float wrapPixels) {
         richText_ ? RichText::Parse(text_, color_, bold, italic) : std::vector<TextSpan>{{text_, color_, bold, italic}};
     if (spans.empty()) return;
     float space = TextMeasure::SpaceWidth(*font_, pixelSize);
-    std::vector<Word> words = SplitWords(spans);
+    std::vector<Word> words = SplitWords(spans, LineBreaks::Locale());
 
     Line line;
     auto finishLine = [&] {
@@ -215,13 +211,15 @@ const Text::Layout& Text::LayoutFor(float widthUnits) {
     if (horizontalOverflow_ == HorizontalOverflow::Wrap && wrap <= 0.0f) wrap = 1e-3f;
     std::uint64_t fontId = font_ ? font_->Id() : 0;
     if (!layoutValid_ || layoutFont_ != fontId || layoutPixelSize_ != pixelSize ||
-        std::fabs(layoutWrap_ - wrap) > 0.01f || !(layoutColor_ == color_)) {
+        std::fabs(layoutWrap_ - wrap) > 0.01f || !(layoutColor_ == color_) ||
+        layoutLocale_ != LineBreaks::Generation()) {
         BuildLayout(layout_, pixelSize, wrap);
         layoutValid_ = true;
         layoutFont_ = fontId;
         layoutPixelSize_ = pixelSize;
         layoutWrap_ = wrap;
         layoutColor_ = color_;
+        layoutLocale_ = LineBreaks::Generation();
     }
     return layout_;
 }

@@ -98,6 +98,7 @@ private:
     int layoutPixelSize_ = 0;
     float layoutWrap_ = 0.0f;
     Rgba layoutColor_;
+    std::uint64_t layoutLocale_ = 0;
     bool warnedNoFont_ = false;
 };
 
