@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -59,6 +60,20 @@ void HintManager::OnNewHint(const void*, const HintPointer::NewHintArgs& e) { Ad
 
 void HintManager::OnGameStateChanged(const void*, const Framework::GameStateEventArgs& e) {
     const GameState state = e.Value();
+    // The credits card has no hints to give: the jar is not drawn on it, faded or not. Its
+    // pictures are switched off rather than its object, which must go on hearing the states.
+    if (state == GameState::CREDITS && hiddenForCredits.empty()) {
+        for (Platform::Graphic* graphic : GetGameObject().GetComponentsInChildren<Platform::Graphic>()) {
+            if (!graphic->IsEnabled()) continue;
+            graphic->SetEnabled(false);
+            hiddenForCredits.emplace_back(graphic);
+        }
+    } else if (state != GameState::CREDITS) {
+        for (const auto& graphic : hiddenForCredits) {
+            if (Platform::Graphic* shown = graphic.Get()) shown->SetEnabled(true);
+        }
+        hiddenForCredits.clear();
+    }
     if (state == GameState::MAIN_PHASE || state == GameState::PAUSE || state == GameState::STORY_SCREEN) {
         if (isActive) {
             CheckButtonActive();

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace Platform {
+class Graphic;
+}
+
 namespace Tovanel::ILVO {
 
 /// The hint button's particle hints (content type "HintManager", on the hint button's object).
@@ -88,6 +92,8 @@ private:
     double lastReleaseTime = 0.0;
     std::vector<Platform::Handle<HintParticle>> allHintParticles;
     bool isActive = false;
+    /// The jar's pictures switched off for the credits.
+    std::vector<Platform::Handle<Platform::Graphic>> hiddenForCredits;
     bool buttonPressed = false;
     bool newPress = false;
     int lastStep = 0;

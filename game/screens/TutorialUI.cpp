@@ -1,5 +1,6 @@
 #include "game/screens/TutorialUI.h"
 
+#include "framework/core/GameStateManagerView.h"
 #include "framework/localization/LocalizationManager.h"
 
 #include "platform/content/Registration.h"
@@ -58,6 +59,12 @@ void TutorialUI::OnGameStateChanged(const void*, const Tovanel::Framework::GameS
     const GameState state = e.Value();
     if (GetGameObject().IsActiveSelf() && state != GameState::MAIN_PHASE && state != GameState::STORY_SCREEN)
         Deactivate();
+    // The "?" belongs to the picture: over the card's story side it would cover the text.
+    Platform::GameObject* button = tutButton.Get();
+    const Platform::GameObject* panel = tutPanel.Get();
+    if (state == GameState::STORY_SCREEN && button) button->SetActive(false);
+    if (state == GameState::MAIN_PHASE && button && !currentAssets.empty() && !(panel && panel->IsActiveSelf()))
+        button->SetActive(true);
 }
 
 void TutorialUI::ActivateTutorial(const void*, const GameManagerView::TutorialEventArgs& e) {
@@ -68,7 +75,7 @@ void TutorialUI::ActivateTutorial(const void*, const GameManagerView::TutorialEv
     currentPos = 0;
     currentAssets = e.Value();
     ShowAssets();
-    if (Platform::GameObject* button = tutButton.Get()) button->SetActive(true);
+    if (Platform::GameObject* button = tutButton.Get()) button->SetActive(!OverStory());
     if (Platform::GameObject* panel = tutPanel.Get()) panel->SetActive(false);
     Activate();
 }
@@ -86,7 +93,13 @@ void TutorialUI::ClosePanel() {
     currentPos = 0;
     ShowAssets();
     if (Platform::GameObject* panel = tutPanel.Get()) panel->SetActive(false);
-    if (Platform::GameObject* button = tutButton.Get()) button->SetActive(true);
+    if (Platform::GameObject* button = tutButton.Get()) button->SetActive(!OverStory());
+}
+
+bool TutorialUI::OverStory() {
+    const GameManagerView* manager = GameManagerView::Instance();
+    return manager && manager->GameStateManager() &&
+           manager->GameStateManager()->CurrentGameState() == GameState::STORY_SCREEN;
 }
 
 bool TutorialUI::HasNextTut() const { return currentPos < static_cast<int>(currentAssets.size()) - 1; }

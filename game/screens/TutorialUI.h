@@ -60,6 +60,8 @@ public:
 
 private:
     void ClosePanel();
+    /// The card shows its story side: the "?" stays away from its text.
+    [[nodiscard]] static bool OverStory();
 
     int currentPos = 0;
     Pages currentAssets;

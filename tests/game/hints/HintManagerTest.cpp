@@ -4,6 +4,7 @@
 #include "game/screens/CardsWorld.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/UiImage.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,20 @@ TEST(HintManager, LeavingPlayForgetsPointersAndWaitingParticles) {
     EXPECT_TRUE(s.manager->ManualHints().empty());
     EXPECT_FALSE(s.manager->IsActive());
     EXPECT_TRUE(s.button->Interactable()) << "a reset by a state change leaves the button as it was";
+}
+
+TEST(HintManager, TheJarIsNotDrawnOnTheCreditsCardAndComesBackWithTheNextStory) {
+    CardsWorld w;
+    HintButtonScene s(w);
+    auto& jar = s.manager->GetGameObject().AddComponent<Platform::UiImage>();
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+    ASSERT_TRUE(jar.IsEnabled());
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::CREDITS));
+    EXPECT_FALSE(jar.IsEnabled()) << "no faded jar on the credits card";
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::STORY_SCREEN));
+    EXPECT_TRUE(jar.IsEnabled());
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+    EXPECT_TRUE(s.manager->IsActive()) << "and it gathers hints again";
 }
 
 TEST(HintManager, ATemplateWithoutAParticleIsRefused) {

@@ -207,5 +207,24 @@ TEST(TutorialUI, HidesWhenTheGameLeavesPlayAndStory) {
     }
 }
 
+TEST(TutorialUI, TheQuestionMarkStaysOffTheCardWhileItShowsItsStory) {
+    CardsWorld w;
+    TutorialScene s(w);
+    ASSERT_NO_FATAL_FAILURE(w.StartLevel(1, GameState::STORY_SCREEN));
+    Trigger(w, {"PAGE_ONE"}, 1, ShowInState::ALL, 0.0f);
+    w.Step(2);
+    ASSERT_TRUE(s.Shown());
+    // The card shows its story before play: the tutorial is announced, but not over the text.
+    EXPECT_FALSE(s.announce->IsActiveSelf());
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+    (void)s.ui->ButtonBack(); // a page that opened by itself goes back to the "?"
+    EXPECT_TRUE(s.announce->IsActiveSelf()) << "in play the \"?\" is there";
+    // The player turns the card back to read the story again.
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::STORY_SCREEN));
+    EXPECT_FALSE(s.announce->IsActiveSelf()) << "the \"?\" shows over the turned story card";
+    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+    EXPECT_TRUE(s.announce->IsActiveSelf());
+}
+
 } // namespace
 } // namespace CardsTest
