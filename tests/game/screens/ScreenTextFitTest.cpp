@@ -54,10 +54,15 @@ bool PlacedByLayoutGroup(Platform::Transform& transform) {
     return false;
 }
 
-/// A text on a button, or the caption that names the button it hangs under.
+/// A text on a button drawn as one (not a whole panel that a tap dismisses), or the caption
+/// that names the round button it hangs under.
 bool LabelsAButton(Platform::Transform& transform) {
     Platform::Transform* parent = transform.Parent();
-    return parent && parent->GetGameObject().GetComponent<Platform::Button>();
+    if (!parent || !parent->GetGameObject().GetComponent<Platform::Button>()) return false;
+    const auto* picture = parent->GetGameObject().GetComponent<Platform::UiImage>();
+    if (!picture || !picture->GetSprite()) return false;
+    const std::string& path = picture->GetSprite()->Path();
+    return path == "art/ui/button.png" || path == "art/ui/roundButton.png";
 }
 
 struct LanguageCase {
