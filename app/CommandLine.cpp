@@ -109,6 +109,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* v = value("a file to write the replay to");
             if (v && v->empty()) r.error = "--record needs a file, got an empty name";
             if (v && r.error.empty()) o.recordFile = *v;
+        } else if (flag == "--watch") {
+            o.watch = true;
         } else if (flag == "--screenshot") {
             // An empty name would run the whole game and end with no picture and no error.
             const std::string* v = value("a PNG file name");
@@ -139,6 +141,8 @@ std::string UsageText() {
            "  --replay FILE       play back the touches and keys recorded in FILE\n"
            "  --record FILE       write every touch and key of the session to FILE as a replay,\n"
            "                      from the first frame of play when started with --level\n"
+           "  --watch             a scene, template, data asset or Localization.csv saved in the\n"
+           "                      content folder takes effect at once (files with errors do not)\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE\n"
            "  --window WxH        window size in pixels (default: 9:16 fitted to the screen)\n"
            "  --help              show this text\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     std::optional<std::uint32_t> seed; // shared random generator seed
     std::optional<std::string> replayFile; // touches and keys to play back
     std::optional<std::string> recordFile; // touches and keys of the session written here
+    bool watch = false; // saved content files take effect while the game runs
     std::optional<std::string> screenshot; // PNG written after the last frame
     std::optional<std::pair<int, int>> window; // window size in pixels
     std::optional<int> level; // start the level with this index

@@ -7,6 +7,7 @@
 #include "framework/core/GameStateManagerView.h"
 #include "framework/core/PrefabManager.h"
 
+#include "app/LiveReload.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/RunLoop.h"
@@ -247,6 +248,16 @@ int RunGame(const CommandLine& options) {
     }
     if (options.screenshot) run.screenshotPath = *options.screenshot;
     if (options.recordFile) run.recorder = &recorder;
+    LiveReload reload(engine);
+    if (options.watch) {
+        std::string error;
+        if (reload.Open(config.contentDir, error)) {
+            run.afterFrame = [&reload] { reload.Frame(); };
+            Platform::Log::Info("Watching " + config.contentDir.string() + " for saved files");
+        } else {
+            Platform::Log::Error("--watch: " + error);
+        }
+    }
     if (replay) {
         run.replay = &*replay;
         run.replayFrameOffset = engine.GetTime().FrameCount();

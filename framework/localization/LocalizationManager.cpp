@@ -86,6 +86,14 @@ void LocalizationManager::SetupLocalizations(const CSVReader& reader) {
     (void)localizationContainers.SetupLocalizations(reader);
 }
 
+bool LocalizationManager::ReplaceTable(const CSVReader& reader) {
+    LocalizationTable fresh;
+    if (!fresh.SetupLocalizations(reader)) return false;
+    localizationContainers = std::move(fresh);
+    if (OnUpdateLocalization.HasHandlers()) OnUpdateLocalization.Raise();
+    return true;
+}
+
 void LocalizationManager::Test(int line_index, const std::vector<std::string>& line) const {
     Platform::Log::Info("LocFiles: " + std::to_string(line_index));
     for (std::size_t i = 0; i < line.size(); ++i) {

@@ -66,6 +66,10 @@ public:
 
     /// The loaded translations.
     [[nodiscard]] const LocalizationTable& Table() const { return localizationContainers; }
+    /// Takes the translations of a table read again (a saved file while the game runs) and
+    /// raises OnUpdateLocalization so every shown text is translated anew; false, keeping the
+    /// old translations, when the table has no usable rows.
+    bool ReplaceTable(const CSVReader& reader);
 
 private:
     void LoadLanguagePref();

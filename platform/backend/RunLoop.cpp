@@ -80,6 +80,7 @@ RunResult RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
         engine.Step(dt);
         runSeconds += dt;
         ++frame;
+        if (options.afterFrame) options.afterFrame();
         if (options.stopWhen && options.stopWhen()) break;
         if (!fixed) {
             // Presenting need not wait for the display (and an unchanged frame presents nothing).

@@ -27,6 +27,8 @@ struct RunOptions {
     /// Told of every platform event of the run, with the time since the run's first frame
     /// (may be null; not owned). Replayed events are not recorded.
     InputRecorder* recorder = nullptr;
+    /// Called after every frame, before stopWhen (empty: nothing).
+    std::function<void()> afterFrame;
     /// Checked after every frame: the run ends once it returns true (empty: never). The frame
     /// limit still applies.
     std::function<bool()> stopWhen;

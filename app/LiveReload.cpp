@@ -1,0 +1,113 @@
+#include "app/LiveReload.h"
+
+#include "framework/core/GameManagerView.h"
+#include "framework/core/GameStateManagerView.h"
+#include "framework/localization/CSVReader.h"
+#include "framework/localization/LocalizationManager.h"
+
+#include "platform/content/ContentDatabase.h"
+#include "platform/content/Template.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/Log.h"
+
+namespace Tovanel::ILVO::App {
+namespace {
+
+using Framework::GameManagerView;
+using Framework::GameState;
+using Framework::StateLoop;
+
+constexpr const char* kTable = "Localization.csv";
+
+bool IsContentJson(const std::string& file) {
+    return file.ends_with(".json") &&
+           (file.starts_with("scenes/") || file.starts_with("templates/") || file.starts_with("assets/"));
+}
+
+bool Settled(GameManagerView& manager, GameState state) {
+    const auto& machine = *manager.GameStateManager();
+    return machine.CurrentGameState() == state && machine.State().CurrentStateLoop == StateLoop::IN_STATE;
+}
+
+} // namespace
+
+bool LiveReload::Open(const std::filesystem::path& contentFolder, std::string& error) {
+    content_ = contentFolder;
+    return watcher_.Open(contentFolder, error);
+}
+
+void LiveReload::Frame() {
+    EnterPlayWhenReady();
+    for (const std::string& file : watcher_.Poll()) {
+        if (file == kTable) {
+            ReloadTable();
+        } else if (IsContentJson(file)) {
+            RestartLevel(file);
+        }
+    }
+}
+
+// The file read as the checker reads it; its errors are logged. True when it has none.
+bool LiveReload::Check(const std::string& file) {
+    auto& db = engine_.Service<Platform::ContentDatabase>();
+    db.ClearCache(); // what is in use stays alive; the next loads read the saved files
+    Platform::ContentReport report;
+    if (file.starts_with("scenes/")) {
+        db.CheckScene(std::filesystem::path(file).stem().string(), report);
+    } else if (file.starts_with("templates/")) {
+        std::string error;
+        if (!db.Load<Platform::Template>(file, error)) report.AddFormatted(error);
+    } else {
+        (void)db.LoadDataAsset(file, report);
+    }
+    for (const auto& e : report.Errors()) Platform::Log::Error(e);
+    if (report.HasErrors()) Platform::Log::Warning("Live reload: " + file + " has errors; nothing changed");
+    return !report.HasErrors();
+}
+
+void LiveReload::ReloadTable() {
+    auto* localization = Framework::LocalizationManager::Current();
+    if (!localization) return;
+    // Every complaint of the reader is an error here: a damaged table would lose texts.
+    bool damaged = false;
+    const std::uint64_t listener =
+        Platform::Log::AddListener([&damaged](const std::string&, const std::string&, Platform::LogType type) {
+            if (type != Platform::LogType::Info) damaged = true;
+        });
+    Framework::CSVReader reader;
+    const bool read = reader.LoadFromFile(content_ / kTable);
+    Platform::Log::RemoveListener(listener);
+    if (!read || damaged || !localization->ReplaceTable(reader)) {
+        Platform::Log::Warning(std::string("Live reload: ") + kTable + " has errors; nothing changed");
+        return;
+    }
+    ++reloads_;
+    Platform::Log::Info(std::string("Live reload: ") + kTable);
+}
+
+void LiveReload::RestartLevel(const std::string& file) {
+    if (!Check(file)) return;
+    GameManagerView* manager = GameManagerView::Instance();
+    if (!manager || !manager->CurrentLevel() || !manager->LevelObject()) {
+        Platform::Log::Info("Live reload: " + file + " is read when it is next used");
+        return;
+    }
+    const GameState state = manager->GameStateManager()->CurrentGameState();
+    if (state != GameState::MAIN_PHASE && state != GameState::STORY_SCREEN) return;
+    backIntoPlay_ = state == GameState::MAIN_PHASE;
+    ++reloads_;
+    Platform::Log::Info("Live reload: " + file);
+    manager->ExternalStartLevel(manager->CurrentLevel());
+}
+
+void LiveReload::EnterPlayWhenReady() {
+    if (!backIntoPlay_) return;
+    GameManagerView* manager = GameManagerView::Instance();
+    if (!manager) return;
+    if (manager->LevelObject() && Settled(*manager, GameState::STORY_SCREEN)) {
+        backIntoPlay_ = false;
+        manager->GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
+    }
+}
+
+} // namespace Tovanel::ILVO::App
