@@ -17,6 +17,7 @@
 #include "platform/input/InputReplay.h"
 #include "platform/services/AssetBundleRequest.h"
 #include "platform/services/ContentLocation.h"
+#include "platform/services/LargeBlocks.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
@@ -161,6 +162,7 @@ std::vector<Platform::ContentFolders> ContentCandidates() {
 
 int RunGame(const CommandLine& options) {
     Tovanel::ILVO::RegisterGameTypes();
+    Platform::ReturnLargeBlocksToTheSystem();
     std::optional<Platform::InputReplay> replay;
     if (options.replayFile) {
         std::string error;

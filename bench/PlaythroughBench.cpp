@@ -11,6 +11,7 @@
 #include "BenchMain.h"
 #include "DrawnGame.h"
 #include "platform/render/ImageDecoder.h"
+#include "platform/services/LargeBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,4 +176,7 @@ BENCHMARK(BM_BaselineFirstFrameOfEmptyScene)->UseManualTime()->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    Platform::ReturnLargeBlocksToTheSystem(); // as the game does
+    return BenchSupport::RunBenchmarks(argc, argv);
+}

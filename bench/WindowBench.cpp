@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/ImageDecoder.h"
 #include "platform/services/AssetBundleRequest.h"
+#include "platform/services/LargeBlocks.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -380,6 +381,7 @@ BENCHMARK(BM_BaselineWindowFirstFrameOfEmptyScene)->UseManualTime()->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
+    Platform::ReturnLargeBlocksToTheSystem(); // as the game does
     const int status = BenchSupport::RunBenchmarks(argc, argv);
     return status;
 }

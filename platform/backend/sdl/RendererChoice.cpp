@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace Platform {
 namespace {
@@ -29,6 +31,22 @@ std::string GlRendererOf(SDL_Renderer* renderer) {
     return name ? std::string(reinterpret_cast<const char*>(name)) : std::string("unknown GL");
 }
 
+// A GPU the system's GL could drive: without one (Linux: no DRM node and no NVIDIA device) any
+// GL is a software rasteriser, and finding that out by making a GL context would load tens of
+// megabytes of driver for nothing.
+bool HasGpuDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
+}
+
 Uint32 SoftwareFlags(bool vsync) {
     return static_cast<Uint32>(SDL_RENDERER_SOFTWARE) | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
 }
@@ -51,6 +69,10 @@ RendererChoice ChooseWindowRenderer(SDL_Window* window, bool vsync, std::string&
         choice.renderer = SDL_CreateRenderer(window, -1, accelerated);
         if (!choice.renderer) choice.renderer = SDL_CreateRenderer(window, -1, SoftwareFlags(vsync));
         choice.reason = std::string("asked for by SDL_RENDER_DRIVER=") + asked;
+    } else if (!HasGpuDevice()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        choice.renderer = SDL_CreateRenderer(window, -1, SoftwareFlags(vsync));
+        choice.reason = "no GPU device, so GL would be a software rasteriser: drawing in software, presented directly";
     } else if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, accelerated)) {
         const std::string gl = GlRendererOf(r);
         if (!IsSoftwareRasteriser(gl)) {

@@ -18,9 +18,10 @@ struct RendererChoice {
     std::string reason;
 };
 
-/// Makes the window's renderer: SDL's accelerated one, unless its GL runs on the processor, in
-/// which case SDL's software renderer draws into the window's own surface and presents it
-/// directly (not through a GL texture). SDL_RENDER_DRIVER, when set, is obeyed as it is.
+/// Makes the window's renderer: SDL's accelerated one, unless its GL runs on the processor (or
+/// the machine has no GPU device at all), in which case SDL's software renderer draws into the
+/// window's own surface and presents it directly (not through a GL texture). SDL_RENDER_DRIVER,
+/// when set, is obeyed as it is.
 [[nodiscard]] RendererChoice ChooseWindowRenderer(SDL_Window* window, bool vsync, std::string& error);
 
 } // namespace Platform

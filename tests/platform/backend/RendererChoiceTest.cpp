@@ -76,7 +76,9 @@ TEST(RendererChoice, AWindowOverASoftwareGlDrawsInSoftwareAndSaysWhy) {
     const std::string line = RenderDriverLine(log);
     if (IsSoftwareRasteriser(gl)) {
         EXPECT_TRUE(device.DriverDescription().starts_with("software")) << device.DriverDescription();
-        EXPECT_NE(line.find("GL is a software rasteriser (" + gl + ")"), std::string::npos) << line;
+        const bool probed = line.find("GL is a software rasteriser (" + gl + ")") != std::string::npos;
+        const bool noGpu = line.find("no GPU device, so GL would be a software rasteriser") != std::string::npos;
+        EXPECT_TRUE(probed || noGpu) << line;
     } else if (!gl.empty()) {
         EXPECT_TRUE(device.DriverDescription().starts_with("opengl")) << device.DriverDescription();
         EXPECT_NE(line.find("hardware GL (" + gl + ")"), std::string::npos) << line;
