@@ -4,6 +4,7 @@
 #include "game/audio/MusicManager.h"
 #include "game/audio/PlayRandomSound.h"
 #include "game/audio/SoundEffects.h"
+#include "game/comfort/ComfortSettings.h"
 #include "game/dressing/AlwaysAlign.h"
 #include "game/dressing/AspectManager.h"
 #include "game/dressing/CameraAspectController.h"
@@ -186,7 +187,9 @@ void InstallServiceFactories() {
         return std::make_shared<MusicManager>(registry->baseAudio, manager.GetTransform(),
                                               GameMusicBundleSource(registry->assetBundleURL));
     };
+    // The screens' proportions and the player's text scale, before any screen is laid out.
     ext.aspectManager = [](Framework::GameManagerView& manager) -> std::shared_ptr<Framework::GameService> {
+        ComfortSettings::ApplyTextScale();
         return std::make_shared<AspectManager>(manager.Model.targetResolution, kTargetWidthRatio, kTargetHeightRatio);
     };
     // Asked for last, when the translations are loaded.

@@ -1,7 +1,9 @@
 #include "game/comfort/ComfortSettings.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +59,13 @@ void ComfortSettings::SetTextScalePercent(int percent) {
                                           [&](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
     if (Preferences().HasKey(kTextScaleKey) && TextScalePercent() == *nearest) return;
     Preferences().SetInt(kTextScaleKey, *nearest);
+    ApplyTextScale();
     Changed();
+}
+
+void ComfortSettings::ApplyTextScale() {
+    if (Platform::Engine* engine = Platform::Engine::CurrentOrNull())
+        engine->Service<Platform::UiSystem>().SetTextScale(TextScale());
 }
 
 int ComfortSettings::NextTextScalePercent() {

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] static float TextScale() { return static_cast<float>(TextScalePercent()) / 100.0f; }
     /// Keeps the nearest of the offered scales.
     static void SetTextScalePercent(int percent);
+    /// Hands the stored text scale to the user interface (at start-up and after every change).
+    static void ApplyTextScale();
     /// The next offered scale after the current one, wrapping from 150 to 100.
     [[nodiscard]] static int NextTextScalePercent();
 

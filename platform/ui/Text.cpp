@@ -114,6 +114,8 @@ void Text::Describe(Fields<Text>& f) {
 
 void Text::MarkChanged() {
     layoutValid_ = false;
+    fitValid_ = false;
+    drawSize_ = 0;
     GetEngine().Service<UiSystem>().MarkLayoutDirty();
 }
 
@@ -150,13 +152,13 @@ void Text::SetLineSpacing(float spacing) {
 int Text::PixelSize() const {
     auto* canvas = FindUiComponentInParent<Canvas>(GetGameObject(), kUiCanvas);
     float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    return std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(fontSize_, 1)) * scale)));
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(SizeUnits()) * scale)));
 }
 
 void Text::BuildLayout(Layout& out, int pixelSize, float wrapPixels) {
     out = Layout{};
     out.pixelSize = pixelSize;
-    out.unitsPerPixel = static_cast<float>(std::max(fontSize_, 1)) / static_cast<float>(pixelSize);
+    out.unitsPerPixel = static_cast<float>(SizeUnits()) / static_cast<float>(pixelSize);
     if (!font_ || text_.empty()) return;
     out.lineHeightPixels = static_cast<float>(font_->LineSkip(pixelSize)) * lineSpacing_;
     bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
@@ -205,7 +207,7 @@ void Text::BuildLayout(Layout& out, int pixelSize, float wrapPixels) {
 
 const Text::Layout& Text::LayoutFor(float widthUnits) {
     int pixelSize = PixelSize();
-    float upp = static_cast<float>(std::max(fontSize_, 1)) / static_cast<float>(pixelSize);
+    float upp = static_cast<float>(SizeUnits()) / static_cast<float>(pixelSize);
     float wrap = horizontalOverflow_ == HorizontalOverflow::Wrap ? std::max(0.0f, widthUnits) / upp : 0.0f;
     // A wrap width of zero means "no wrapping" to the builder; a zero-width rect still wraps.
     if (horizontalOverflow_ == HorizontalOverflow::Wrap && wrap <= 0.0f) wrap = 1e-3f;
@@ -222,6 +224,39 @@ const Text::Layout& Text::LayoutFor(float widthUnits) {
         layoutLocale_ = LineBreaks::Generation();
     }
     return layout_;
+}
+
+void Text::FitTo(const UiRect& rect) {
+    const int authored = std::max(fontSize_, 1);
+    const UiSystem& ui = GetEngine().Service<UiSystem>();
+    if (fitValid_ && fitGeneration_ == ui.TextScaleGeneration() && std::fabs(fitWidth_ - rect.Width()) < 0.01f &&
+        std::fabs(fitHeight_ - rect.Height()) < 0.01f)
+        return;
+    fitValid_ = true;
+    fitGeneration_ = ui.TextScaleGeneration();
+    fitWidth_ = rect.Width();
+    fitHeight_ = rect.Height();
+    // The largest size up to the player's scale whose lines fit the rect; at the text's own size
+    // it is drawn as it always was.
+    // A text that takes one line at its own size (a button's label) keeps to one line.
+    drawSize_ = authored;
+    const bool oneLine = LayoutFor(rect.Width()).lines.size() <= 1;
+    const int step = std::max(1, authored / 16);
+    for (int size = std::max(authored, static_cast<int>(std::lround(static_cast<float>(authored) * ui.TextScale())));;
+         size = std::max(authored, size - step)) {
+        drawSize_ = size;
+        if (size == authored) return;
+        const Layout& l = LayoutFor(rect.Width());
+        float widest = 0.0f;
+        for (const Line& line : l.lines) widest = std::max(widest, line.width);
+        const float slack = 0.5f * l.unitsPerPixel;
+        const bool tallEnough =
+            verticalOverflow_ == VerticalOverflow::Overflow ||
+            static_cast<float>(l.lines.size()) * l.lineHeightPixels * l.unitsPerPixel <= rect.Height() + slack;
+        const bool wideEnough =
+            horizontalOverflow_ == HorizontalOverflow::Overflow || widest * l.unitsPerPixel <= rect.Width() + slack;
+        if (tallEnough && wideEnough && (!oneLine || l.lines.size() <= 1)) return;
+    }
 }
 
 float Text::PreferredWidth() {
@@ -248,6 +283,7 @@ void Text::Draw(UiDrawContext& ctx, const UiRect& rect) {
         warnedNoFont_ = true;
         return;
     }
+    FitTo(rect);
     const Layout& l = LayoutFor(rect.Width());
     if (l.lines.empty()) return;
     float alpha = material_ ? material_->AlphaFactor() : 1.0f;

@@ -6,6 +6,8 @@
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RichText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +77,15 @@ public:
     [[nodiscard]] float PreferredHeight(float width) override;
     void Draw(UiDrawContext& ctx, const UiRect& rect) override;
 
+    /// Chooses the size drawn in `rect` (Draw does it; measuring code may ask first): the text's
+    /// own size grown by the user interface's text scale as far as the lines fit the rect.
+    void FitTo(const UiRect& rect);
+    /// The size drawn, in canvas units (the text's own size until FitTo chose another).
+    [[nodiscard]] int SizeUnits() const { return drawSize_ > 0 ? drawSize_ : std::max(fontSize_, 1); }
+
 private:
     [[nodiscard]] int PixelSize() const;
+
     void BuildLayout(Layout& out, int pixelSize, float wrapPixels);
     void MarkChanged();
 
@@ -100,6 +109,13 @@ private:
     Rgba layoutColor_;
     std::uint64_t layoutLocale_ = 0;
     bool warnedNoFont_ = false;
+
+    // The size chosen for the player's text scale and what it was chosen for.
+    int drawSize_ = 0;
+    bool fitValid_ = false;
+    std::uint64_t fitGeneration_ = 0;
+    float fitWidth_ = 0.0f;
+    float fitHeight_ = 0.0f;
 };
 
 } // namespace Platform

@@ -58,6 +58,14 @@ Vec2 UiSystem::ScreenSize() const {
     return {static_cast<float>(s.Width()), static_cast<float>(s.Height())};
 }
 
+void UiSystem::SetTextScale(float scale) {
+    scale = std::max(1.0f, scale);
+    if (scale == textScale_) return;
+    textScale_ = scale;
+    ++textScaleGeneration_;
+    MarkLayoutDirty();
+}
+
 void UiSystem::MarkLayoutDirty() {
     if (!inPass_) dirty_ = true;
 }

@@ -40,6 +40,13 @@ public:
     /// Number of layouts run so far (tests and benchmarks).
     [[nodiscard]] std::uint64_t LayoutCount() const { return layoutCount_; }
 
+    /// The player's text scale: every Text is drawn this many times its size (at least 1), as
+    /// large as fits its rect, and never smaller than its own size.
+    [[nodiscard]] float TextScale() const { return textScale_; }
+    void SetTextScale(float scale);
+    /// Grows at every change of the text scale, so that texts fit themselves again.
+    [[nodiscard]] std::uint64_t TextScaleGeneration() const { return textScaleGeneration_; }
+
     /// One graphic in drawing order: its rect in its own space, the placement of that space on
     /// the screen, and the clip of the masks above it (screen pixels), as of the layout.
     struct DrawItem {
@@ -74,6 +81,8 @@ public:
     }
 
 private:
+    float textScale_ = 1.0f;
+    std::uint64_t textScaleGeneration_ = 0;
     struct Clip {
         bool on = false;
         UiRect rect;

@@ -23,6 +23,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,34 @@ bool LabelsAButton(Platform::Transform& transform) {
 struct LanguageCase {
     Platform::Language language;
     const char* name;
+    int textScale = 100; // the player's text size, in percent
 };
 
 // Names the case in the test list, not its bytes.
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name << "_" << c.textScale; }
+
+// Every language at every text size the player can choose. The boxes are measured on the 9:16
+// reference canvas, which every screen shape keeps as its play column, so a box is the same in
+// canvas units at every aspect.
+std::vector<LanguageCase> Cases() {
+    const LanguageCase languages[] = {{Platform::Language::English, "English"},
+                                      {Platform::Language::German, "German"},
+                                      {Platform::Language::French, "French"},
+                                      {Platform::Language::Italian, "Italian"},
+                                      {Platform::Language::Spanish, "Spanish"},
+                                      {Platform::Language::Russian, "Russian"},
+                                      {Platform::Language::Japanese, "Japanese"},
+                                      {Platform::Language::ChineseSimplified, "ChineseSimplified"},
+                                      {Platform::Language::ChineseTraditional, "ChineseTraditional"}};
+    std::vector<LanguageCase> cases;
+    for (int scale : {100, 125, 150}) {
+        for (LanguageCase c : languages) {
+            c.textScale = scale;
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
 
 class ScreenTextFitTest : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -79,7 +104,11 @@ TEST_P(ScreenTextFitTest, EveryTranslatedTextFitsItsBox) {
     IlvoTest::HeadlessWorld world;
     world.Services().Language().SetOverride(GetParam().language);
     world.Engine().Service<Platform::Screen>().SetSize(1080, 1920);
+    // The player's stored text size, as the next start finds it.
+    world.Services().Preferences().SetInt("TextScale", GetParam().textScale);
     ASSERT_TRUE(world.LoadSceneNow(Tovanel::Framework::GameManagerView::kMainSceneName));
+    ASSERT_FLOAT_EQ(world.Engine().Service<Platform::UiSystem>().TextScale(),
+                    static_cast<float>(GetParam().textScale) / 100.0f);
     world.Step(2);
     // Open every hidden panel that holds a text, so that its texts take their translation.
     for (auto* localize : world.Engine().FindObjectsOfType<Tovanel::Framework::LocalizeUIText>(true)) {
@@ -89,10 +118,13 @@ TEST_P(ScreenTextFitTest, EveryTranslatedTextFitsItsBox) {
     }
     world.Step(1);
 
-    auto expectFits = [](Platform::Text& text, const std::string& where) {
+    int grown = 0;
+    auto expectFits = [&grown](Platform::Text& text, const std::string& where) {
         Platform::Transform& transform = text.GetGameObject().GetTransform();
         if (PlacedByLayoutGroup(transform) || text.GetText().empty()) return false;
         const Platform::Vec2 box = ReferenceSize(transform);
+        text.FitTo(Platform::UiRect::FromPositionSize({0, 0}, box));
+        if (text.SizeUnits() > text.FontSize()) ++grown;
         const Platform::Text::Layout& layout = text.LayoutFor(box.x);
         const float height = layout.lineHeightPixels * layout.unitsPerPixel * static_cast<float>(layout.lines.size());
         const std::string what = where + ": \"" + text.GetText() + "\"";
@@ -123,6 +155,10 @@ TEST_P(ScreenTextFitTest, EveryTranslatedTextFitsItsBox) {
         expectFits(*text, text->Name() + " (filled by code)");
     }
     EXPECT_GT(measured, 20) << "the main scene's screens should carry their translated texts";
+    // A larger text size grows the texts that have room; the rest keep their own size.
+    if (GetParam().textScale > 100) {
+        EXPECT_GT(grown, measured / 2) << grown << " of " << measured << " grew";
+    }
 
     // A button's label keeps to one line ("Unterstütze uns" under its round button).
     for (auto* localize : world.Engine().FindObjectsOfType<Tovanel::Framework::LocalizeUIText>(true)) {
@@ -177,18 +213,9 @@ TEST_P(ScreenTextFitTest, EveryTranslatedTextFitsItsBox) {
     fillEach(selection->cardNameText.Get(), names, "the close-up's card name");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextFitTest,
-                         ::testing::Values(LanguageCase{Platform::Language::English, "English"},
-                                           LanguageCase{Platform::Language::German, "German"},
-                                           LanguageCase{Platform::Language::French, "French"},
-                                           LanguageCase{Platform::Language::Italian, "Italian"},
-                                           LanguageCase{Platform::Language::Spanish, "Spanish"},
-                                           LanguageCase{Platform::Language::Russian, "Russian"},
-                                           LanguageCase{Platform::Language::Japanese, "Japanese"},
-                                           LanguageCase{Platform::Language::ChineseSimplified, "ChineseSimplified"},
-                                           LanguageCase{Platform::Language::ChineseTraditional, "ChineseTraditional"}),
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextFitTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LanguageCase>& info) {
-                             return std::string(info.param.name);
+                             return std::string(info.param.name) + "_" + std::to_string(info.param.textScale);
                          });
 
 // --- buttons on panels ------------------------------------------------------------------------
