@@ -250,11 +250,10 @@ void Text::FitTo(const UiRect& rect) {
         float widest = 0.0f;
         for (const Line& line : l.lines) widest = std::max(widest, line.width);
         const float slack = 0.5f * l.unitsPerPixel;
+        // Grown only as far as nothing is cut or overflows, whatever the overflow settings.
         const bool tallEnough =
-            verticalOverflow_ == VerticalOverflow::Overflow ||
             static_cast<float>(l.lines.size()) * l.lineHeightPixels * l.unitsPerPixel <= rect.Height() + slack;
-        const bool wideEnough =
-            horizontalOverflow_ == HorizontalOverflow::Overflow || widest * l.unitsPerPixel <= rect.Width() + slack;
+        const bool wideEnough = widest * l.unitsPerPixel <= rect.Width() + slack;
         if (tallEnough && wideEnough && (!oneLine || l.lines.size() <= 1)) return;
     }
 }
