@@ -1,9 +1,10 @@
 // Nothing a player must touch or reach lies under a screen button or outside the picture: in
 // every level, at the four screen shapes the game is played at, the colliders of the pieces a
 // finger takes and of the spots they are dropped on stay clear of every control shown in play,
-// and inside the picture. The controls are read from the live screen, so a moved or mirrored
-// button layout is checked as it is drawn.
+// and inside the picture, with the buttons laid out for either hand. The controls are read from
+// the live screen, so any layout is checked as it is drawn.
 
+#include "game/comfort/ComfortSettings.h"
 #include "game/levels/AllLevelsObject.h"
 #include "game/levels/LevelContainer.h"
 #include "game/puzzle/GoalObjectView.h"
@@ -125,35 +126,38 @@ class ScreenButtonClearance : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScreenButtonClearance, WhatAFingerMustReachIsClearOfTheButtonsAndInThePicture) {
     for (const Shape& shape : kShapes) {
-        SCOPED_TRACE(shape.name);
-        IlvoTest::HeadlessWorld world;
-        world.Engine().Service<Platform::Screen>().SetSize(shape.width, shape.height);
-        ASSERT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
-        world.Step(2);
-        GameManagerView& manager = *GameManagerView::Instance();
-        if (GetParam() == 0) {
-            manager.Continue();
-        } else {
-            manager.ExternalStartLevel(GetParam());
+        for (const char* hand : {"Right", "Left"}) {
+            SCOPED_TRACE(std::string(shape.name) + ", buttons for the " + hand + " hand");
+            IlvoTest::HeadlessWorld world;
+            world.Services().Preferences().SetString(Tovanel::ILVO::ComfortSettings::kHandSideKey, hand);
+            world.Engine().Service<Platform::Screen>().SetSize(shape.width, shape.height);
+            ASSERT_TRUE(world.LoadSceneNow(GameManagerView::kMainSceneName));
+            world.Step(2);
+            GameManagerView& manager = *GameManagerView::Instance();
+            if (GetParam() == 0) {
+                manager.Continue();
+            } else {
+                manager.ExternalStartLevel(GetParam());
+            }
+            auto& machine = *manager.GameStateManager();
+            ASSERT_TRUE(world.StepUntil(
+                [&] { return manager.LevelObject() && machine.State().CurrentStateLoop == StateLoop::IN_STATE; }));
+            if (machine.CurrentGameState() != GameState::MAIN_PHASE) machine.StartStateChange(GameState::MAIN_PHASE);
+            ASSERT_TRUE(world.StepUntil([&] {
+                return machine.CurrentGameState() == GameState::MAIN_PHASE &&
+                       machine.State().CurrentStateLoop == StateLoop::IN_STATE;
+            }));
+            world.Step(30); // the screen's controls settle into their places
+            const Platform::EventSystem* events = Platform::EventSystem::Current(world.Engine());
+            ASSERT_NE(events, nullptr);
+            auto* hintJar = world.Engine().Find("HintButton");
+            ASSERT_NE(hintJar, nullptr);
+            Platform::Vec2 corners[4];
+            hintJar->GetComponent<Platform::RectTransform>()->WorldCorners(corners);
+            ASSERT_NE(events->RaycastObject((corners[0] + corners[2]) * 0.5f), nullptr)
+                << "the test finds no control at all";
+            EXPECT_EQ(Covered(world.Engine()), std::vector<std::string>{});
         }
-        auto& machine = *manager.GameStateManager();
-        ASSERT_TRUE(world.StepUntil(
-            [&] { return manager.LevelObject() && machine.State().CurrentStateLoop == StateLoop::IN_STATE; }));
-        if (machine.CurrentGameState() != GameState::MAIN_PHASE) machine.StartStateChange(GameState::MAIN_PHASE);
-        ASSERT_TRUE(world.StepUntil([&] {
-            return machine.CurrentGameState() == GameState::MAIN_PHASE &&
-                   machine.State().CurrentStateLoop == StateLoop::IN_STATE;
-        }));
-        world.Step(30); // the screen's controls settle into their places
-        const Platform::EventSystem* events = Platform::EventSystem::Current(world.Engine());
-        ASSERT_NE(events, nullptr);
-        auto* hintJar = world.Engine().Find("HintButton");
-        ASSERT_NE(hintJar, nullptr);
-        Platform::Vec2 corners[4];
-        hintJar->GetComponent<Platform::RectTransform>()->WorldCorners(corners);
-        ASSERT_NE(events->RaycastObject((corners[0] + corners[2]) * 0.5f), nullptr)
-            << "the test finds no control at all";
-        EXPECT_EQ(Covered(world.Engine()), std::vector<std::string>{});
     }
 }
 
