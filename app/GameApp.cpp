@@ -253,7 +253,8 @@ int RunGame(const CommandLine& options) {
     LiveReload reload(engine);
     if (options.watch) {
         std::string error;
-        if (reload.Open(config.contentDir, error)) {
+        if (reload.Open(config.contentDir, folders->generated.empty() ? config.contentDir : folders->generated,
+                        error)) {
             run.afterFrame = [&reload] { reload.Frame(); };
             Platform::Log::Info("Watching " + config.contentDir.string() + " for saved files");
         } else {

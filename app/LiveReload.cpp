@@ -8,7 +8,13 @@
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Template.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Image.h"
 #include "platform/services/Log.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace Tovanel::ILVO::App {
 namespace {
@@ -29,10 +35,44 @@ bool Settled(GameManagerView& manager, GameState state) {
     return machine.CurrentGameState() == state && machine.State().CurrentStateLoop == StateLoop::IN_STATE;
 }
 
+// The picture of an SVG as the build makes it, written beside its place and moved there only once
+// it decodes, so a broken drawing leaves the old picture. The converter is run without a shell.
+bool ConvertSvg(const std::filesystem::path& svg, const std::filesystem::path& png, const std::string& zoom,
+                std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(png.parent_path(), ec);
+    const std::filesystem::path part = png.string() + ".part";
+    std::vector<std::string> args{"rsvg-convert", "--format=png", "--zoom=" + zoom, "--output=" + part.string(),
+                                  svg.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "rsvg-convert", nullptr, nullptr, argv.data(), environ) != 0) {
+        error = "rsvg-convert cannot be run";
+        return false;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::filesystem::remove(part, ec);
+        error = "rsvg-convert refused it";
+        return false;
+    }
+    if (!Platform::LoadPng(part, error)) {
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    std::filesystem::rename(part, png, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
 } // namespace
 
-bool LiveReload::Open(const std::filesystem::path& contentFolder, std::string& error) {
+bool LiveReload::Open(const std::filesystem::path& contentFolder, const std::filesystem::path& generatedFolder,
+                      std::string& error) {
     content_ = contentFolder;
+    generated_ = generatedFolder;
     return watcher_.Open(contentFolder, error);
 }
 
@@ -43,6 +83,8 @@ void LiveReload::Frame() {
             ReloadTable();
         } else if (IsContentJson(file)) {
             RestartLevel(file);
+        } else if (file.starts_with("art/") && file.ends_with(".svg")) {
+            ConvertArt(file);
         }
     }
 }
@@ -86,7 +128,31 @@ void LiveReload::ReloadTable() {
 }
 
 void LiveReload::RestartLevel(const std::string& file) {
-    if (!Check(file)) return;
+    if (Check(file)) Restart(file);
+}
+
+void LiveReload::ConvertArt(const std::string& file) {
+    std::string png = file;
+    png.replace(png.size() - 4, 4, ".png");
+    std::vector<std::pair<std::filesystem::path, std::string>> outputs{{generated_ / png, "1"}};
+    // A card picture also has its thumbnail, a quarter of its size.
+    if (std::filesystem::path(file).stem() == "cardPreview") {
+        std::string thumb = png;
+        thumb.replace(thumb.size() - 4, 4, ".thumb.png");
+        outputs.emplace_back(generated_ / thumb, "0.25");
+    }
+    for (const auto& [out, zoom] : outputs) {
+        std::string error;
+        if (!ConvertSvg(content_ / file, out, zoom, error)) {
+            Platform::Log::Error("Live reload: " + file + " could not be converted: " + error + "; nothing changed");
+            return;
+        }
+    }
+    engine_.Service<Platform::ContentDatabase>().ClearCache();
+    Restart(file);
+}
+
+void LiveReload::Restart(const std::string& file) {
     GameManagerView* manager = GameManagerView::Instance();
     if (!manager || !manager->CurrentLevel() || !manager->LevelObject()) {
         Platform::Log::Info("Live reload: " + file + " is read when it is next used");

@@ -13,6 +13,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/render/ImageDecoder.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ protected:
         manager.GameStateManager()->StartStateChange(GameState::MAIN_PHASE);
         ASSERT_TRUE(world_->StepUntil(InPlay));
         std::string error;
-        ASSERT_TRUE(reload_->Open(Content(), error)) << error;
+        ASSERT_TRUE(reload_->Open(Content(), Content(), error)) << error;
     }
 
     [[nodiscard]] fs::path Content() const { return root_ / "content"; }
@@ -84,6 +86,7 @@ protected:
     // Steps frames, polling the watcher after each as the game does, until the condition holds.
     bool FramesUntil(const std::function<bool()>& condition, int cap = kFrameCap) {
         for (int i = 0; i < cap; ++i) {
+            framesTaken_ = i;
             if (condition()) return true;
             world_->Step(1);
             reload_->Frame();
@@ -112,6 +115,7 @@ protected:
     fs::path root_ = fs::temp_directory_path() / ("ilvo_watch_" + std::to_string(::getpid()) + "_" +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::unique_ptr<IlvoTest::HeadlessWorld> world_;
+    int framesTaken_ = 0; // by the last FramesUntil
     std::unique_ptr<Tovanel::ILVO::App::LiveReload> reload_;
 };
 
@@ -121,6 +125,7 @@ TEST_F(LiveReloadTest, ASavedSceneRestartsTheLevelInPlayWithTheChange) {
     MoveSugarCube(1.0f);
     EXPECT_TRUE(FramesUntil([&] { return InPlay() && std::abs(SugarCubeX() - (before + 1.0f)) < 1e-3f; }))
         << "the cube stands at " << SugarCubeX();
+    EXPECT_LE(framesTaken_, 60) << "the change shows within a second";
     EXPECT_EQ(reload_->Reloads(), 1);
 
     // A scene with an error is reported and changes nothing: the level plays on as it was.
@@ -136,6 +141,27 @@ TEST_F(LiveReloadTest, ASavedSceneRestartsTheLevelInPlayWithTheChange) {
     EXPECT_EQ(GameManagerView::Instance()->LevelObject(), level) << "the level was not restarted";
     EXPECT_TRUE(InPlay());
     EXPECT_EQ(reload_->Reloads(), 1);
+}
+
+// The picture is made again from the saved drawing and the level comes back with it; a drawing
+// the converter refuses leaves the picture as it was.
+TEST_F(LiveReloadTest, ASavedDrawingReplacesItsPicture) {
+    auto kettleWidth = [&] {
+        Platform::GameObject* kettle = world_->Engine().Find("Kettle");
+        auto* sprite = kettle ? kettle->GetComponent<Platform::SpriteRenderer>() : nullptr;
+        return sprite && sprite->GetSprite() ? sprite->GetSprite()->PixelWidth() : 0;
+    };
+    ASSERT_EQ(kettleWidth(), 300);
+    const std::string drawing = ReadFile(Content() / "art/level1/kettle.svg");
+    std::string wider = drawing;
+    wider.replace(wider.find("width=\"300\""), 11, "width=\"360\"");
+    Save("art/level1/kettle.svg", wider);
+    EXPECT_TRUE(FramesUntil([&] { return InPlay() && kettleWidth() == 360; })) << "the kettle is " << kettleWidth();
+
+    Save("art/level1/kettle.svg", "<svg");
+    FramesUntil([] { return false; }, 30);
+    EXPECT_TRUE(world_->Log().Contains("Live reload: art/level1/kettle.svg could not be converted"));
+    EXPECT_EQ(kettleWidth(), 360);
 }
 
 TEST_F(LiveReloadTest, ASavedTableRetranslatesTheShownTexts) {
