@@ -13,8 +13,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace Tovanel::ILVO::App {
 namespace {
@@ -45,6 +44,7 @@ bool ConvertSvg(const std::filesystem::path& svg, const std::filesystem::path& p
     std::vector<std::string> args{"rsvg-convert", "--format=png", "--zoom=" + zoom, "--output=" + part.string(),
                                   svg.string()};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
