@@ -183,7 +183,10 @@ int RunGame(const CommandLine& options) {
         return 1;
     }
 
-    Platform::Engine engine;
+    // On the heap: in a browser page the frame loop goes on after this function has returned to
+    // the page, and what the loop uses must outlive this call's stack frame.
+    auto ownedEngine = std::make_unique<Platform::Engine>();
+    Platform::Engine& engine = *ownedEngine;
     bool headless = options.headless;
     auto backend = OpenBackend(options, headless);
     if (!backend) return 1;

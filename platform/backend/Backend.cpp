@@ -4,6 +4,9 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlRenderDevice.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/backend/web/WebBackend.h"
+#endif
 
 namespace Platform {
 
@@ -19,7 +22,12 @@ Backend::~Backend() {
 }
 
 std::unique_ptr<Backend> CreateBackend(const BackendOptions& options, std::string& error) {
-    return options.headless ? CreateHeadlessBackend(options, error) : CreateSdlBackend(options, error);
+    if (options.headless) return CreateHeadlessBackend(options, error);
+#if defined(__EMSCRIPTEN__)
+    return CreateWebBackend(options, error);
+#else
+    return CreateSdlBackend(options, error);
+#endif
 }
 
 std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height, std::string& error) {

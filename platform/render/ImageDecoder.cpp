@@ -1,5 +1,7 @@
 #include "platform/render/ImageDecoder.h"
 
+#include "platform/engine/WorkerThreads.h"
+
 #include <png.h>
 
 #if defined(__GLIBC__)
@@ -19,7 +21,7 @@ ImageDecoder& ImageDecoder::Instance() {
     return decoder;
 }
 
-ImageDecoder::ImageDecoder() {
+ImageDecoder::ImageDecoder() : onWorkers_(WorkerThreadsAvailable()) {
 #if defined(__GLIBC__)
     // Pixel buffers come and go with scenes. The C library would otherwise raise its mapping
     // threshold after the first freed picture and keep later ones in its heaps (one per decoding
@@ -86,6 +88,7 @@ std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file
             prefetched_.erase(it);
         }
     }
+    if (pending.valid()) DecodeQueuedNow(key);
     Decoded decoded = pending.valid() ? pending.get() : Decode(file);
     if (!decoded.image) {
         error = decoded.error;
@@ -115,7 +118,50 @@ void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t gen
         }
     }
     ++decodes_;
-    prefetched_[key] = {std::async(std::launch::async, [file] { return Decode(file); }).share(), generation};
+    if (onWorkers_) {
+        prefetched_[key] = {std::async(std::launch::async, [file] { return Decode(file); }).share(), generation};
+        return;
+    }
+    auto promise = std::make_shared<std::promise<Decoded>>();
+    prefetched_[key] = {promise->get_future().share(), generation};
+    queued_[key] = {file, std::move(promise)};
+    queueOrder_.push_back(key);
+}
+
+void ImageDecoder::SetDecodeOnWorkers(bool onWorkers) {
+    std::lock_guard lock(mutex_);
+    onWorkers_ = onWorkers && WorkerThreadsAvailable();
+}
+
+void ImageDecoder::DecodeQueuedNow(const std::string& key) {
+    Queued queued;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = queued_.find(key);
+        if (it == queued_.end()) return;
+        queued = std::move(it->second);
+        queued_.erase(it);
+    }
+    queued.promise->set_value(Decode(queued.file));
+}
+
+std::size_t ImageDecoder::DecodeQueued(std::chrono::steady_clock::duration budget) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t done = 0;
+    while (done == 0 || std::chrono::steady_clock::now() - start < budget) {
+        std::string key;
+        {
+            std::lock_guard lock(mutex_);
+            // Keys whose prefetch was claimed or dropped meanwhile are skipped.
+            while (!queueOrder_.empty() && !queued_.contains(queueOrder_.front())) queueOrder_.pop_front();
+            if (queueOrder_.empty()) break;
+            key = queueOrder_.front();
+            queueOrder_.pop_front();
+        }
+        DecodeQueuedNow(key);
+        ++done;
+    }
+    return done;
 }
 
 bool ImageDecoder::IsReady(const std::filesystem::path& file) {
@@ -132,12 +178,14 @@ void ImageDecoder::Wait(const std::filesystem::path& file) {
         if (it == prefetched_.end()) return;
         pending = it->second.result;
     }
+    DecodeQueuedNow(file.string());
     pending.wait();
 }
 
 void ImageDecoder::DropPrefetchedBefore(std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     std::erase_if(prefetched_, [generation](const auto& entry) { return entry.second.generation < generation; });
+    std::erase_if(queued_, [this](const auto& entry) { return !prefetched_.contains(entry.first); });
     std::erase_if(alive_, [](const auto& entry) { return entry.second.expired(); });
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/render/Image.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -15,7 +17,9 @@ namespace Platform {
 /// Decodes PNG files once and shares the pictures by file while anything holds them. Decoding
 /// can be started ahead on worker threads (Prefetch) so that a picture is ready when it is
 /// first drawn; everything else, including waiting for a prefetch, happens on the caller's
-/// (main) thread. A prefetched picture is kept until it is claimed with Get or dropped.
+/// (main) thread. A prefetched picture is kept until it is claimed with Get or dropped. Where
+/// no worker threads can be started, a prefetch is queued instead and decoded on the main
+/// thread between frames (DecodeQueued), or at once when it is claimed or waited for.
 class ImageDecoder {
 public:
     /// The largest picture decoded: at most this many pixels a side and in all (128 MiB of
@@ -35,6 +39,11 @@ public:
     [[nodiscard]] bool IsReady(const std::filesystem::path& file);
     /// Waits for the prefetch of that file to finish (nothing when there is none).
     void Wait(const std::filesystem::path& file);
+    /// Decodes queued prefetches (only queued where there are no worker threads) one picture at a
+    /// time until the budget is spent; at least one when any is queued. Returns how many.
+    std::size_t DecodeQueued(std::chrono::steady_clock::duration budget);
+    /// Whether Prefetch starts worker threads (the default where threads exist) or queues.
+    void SetDecodeOnWorkers(bool onWorkers);
     /// Forgets unclaimed prefetches of earlier generations (a load that was replaced).
     void DropPrefetchedBefore(std::uint64_t generation);
     /// Decodes a PNG file into a new picture, outside the sharing; nullptr and a message naming
@@ -61,11 +70,21 @@ private:
         std::uint64_t generation = 0;
     };
     static Decoded Decode(const std::filesystem::path& file);
+    // Decodes the queued prefetch of this key now, if there is one.
+    void DecodeQueuedNow(const std::string& key);
+
+    struct Queued {
+        std::filesystem::path file;
+        std::shared_ptr<std::promise<Decoded>> promise;
+    };
 
     std::mutex mutex_;
     std::map<std::string, std::weak_ptr<const Image>> alive_;
     std::map<std::string, Prefetched> prefetched_;
+    std::map<std::string, Queued> queued_;
+    std::deque<std::string> queueOrder_;
     std::uint64_t decodes_ = 0;
+    bool onWorkers_ = true;
 };
 
 /// Why a picture of this size is refused (see ImageDecoder::kMaxPictureSide); empty when it is not.

@@ -1,5 +1,6 @@
 #include "platform/services/AssetBundleRequest.h"
 
+#include "platform/engine/WorkerThreads.h"
 #include "platform/services/AssetBundle.h"
 #include "platform/services/AssetBundleCache.h"
 #include "platform/services/Crc32.h"
@@ -119,7 +120,8 @@ void AssetBundleRequest::FinishDownload() {
     ChunkedBytes bytes = download_->TakeBodyChunks();
     download_.reset();
     std::optional<PartialDownload> start = resumed ? partial_ : std::nullopt;
-    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
+    const bool onWorker = gFinishOnWorker && WorkerThreadsAvailable();
+    finishing_ = std::async(onWorker ? std::launch::async : std::launch::deferred,
                             [bytes = std::move(bytes), abandon = abandon_, url = url_, name = name_, version = version_,
                              checksum = checksum_, cache = &cache_, start = std::move(start)]() mutable {
                                 auto finished = std::make_shared<Finished>();
@@ -170,7 +172,7 @@ void AssetBundleRequest::FinishDownload() {
                                 return finished;
                             });
     // Deferred work runs here, in this poll.
-    if (!gFinishOnWorker) TakeFinished(*finishing_.get());
+    if (!onWorker) TakeFinished(*finishing_.get());
 }
 
 void AssetBundleRequest::KeepPartial(bool resumed) {

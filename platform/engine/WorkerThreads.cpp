@@ -1,0 +1,7 @@
+#include "platform/engine/WorkerThreads.h"
+
+namespace Platform {
+
+bool WorkerThreadsAvailable() { return true; }
+
+} // namespace Platform

@@ -1,0 +1,145 @@
+// The machine's chromium driven through the DevTools protocol (puppeteer-core, which downloads no
+// browser), with a page that behaves like a phone's: 390 x 844 CSS pixels, a device pixel ratio of
+// 3, touch events. Positions are given in pixels of the game's 1080 x 1920 reference screen from
+// its lower left, as the game's replays write them, and land where the letterboxed picture shows.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import puppeteer from "puppeteer-core";
+
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3 };
+const REFERENCE = { width: 1080, height: 1920 };
+
+// The browser found on PATH (or named by ILVO_CHROMIUM), never one downloaded for the test.
+export function findChromium() {
+  if (process.env.ILVO_CHROMIUM) return process.env.ILVO_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", 'command -v "$0"', name], { encoding: "utf8" }).trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error("no chromium on PATH (scripts/web installs Debian's chromium; ILVO_CHROMIUM names another)");
+}
+
+export async function launchChromium() {
+  const dir = mkdtempSync(join(tmpdir(), "ilvo-chromium-"));
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader",
+                "--autoplay-policy=user-gesture-required"];
+  // Chromium refuses to start as root with its sandbox; users are not root, so only then.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, userDataDir: dir, args,
+                                           defaultViewport: null });
+  return { browser, profile: { remove: () => rmSync(dir, { recursive: true, force: true }) } };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export class PhonePage {
+  static async open(browser, url) {
+    const page = await browser.newPage();
+    const phone = new PhonePage(page);
+    await page.emulate({ viewport: { ...PHONE, isMobile: true, hasTouch: true },
+                         userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 Mobile Safari/537.36" });
+    phone.cdp = await page.createCDPSession();
+    await phone.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    phone.started = Date.now();
+    await page.goto(url, { waitUntil: "load" });
+    return phone;
+  }
+
+  constructor(page) {
+    this.page = page;
+    this.lines = [];
+    this.errors = [];
+    page.on("console", (message) => {
+      const text = message.text();
+      this.lines.push({ text, at: Date.now() });
+      if (process.env.ILVO_WEB_VERBOSE) console.log(`  | ${text}`);
+      if (/^\[error\]/.test(text)) this.errors.push(text);
+    });
+    page.on("pageerror", (error) => this.errors.push(`page error: ${error.message}`));
+  }
+
+  saw(pattern) { return this.lines.some((line) => pattern.test(line.text)); }
+  count(pattern) { return this.lines.filter((line) => pattern.test(line.text)).length; }
+
+  // Waits for the console line matching `pattern` after the first `skip` such lines; returns it.
+  async waitFor(pattern, timeoutMs, skip = 0) {
+    const end = Date.now() + timeoutMs;
+    while (Date.now() < end) {
+      const found = this.lines.filter((line) => pattern.test(line.text));
+      if (found.length > skip) return found[skip];
+      if (this.errors.some((e) => e.startsWith("page error"))) throw new Error(this.errors.join("; "));
+      await sleep(50);
+    }
+    throw new Error(`no console line ${pattern} within ${timeoutMs / 1000} s`);
+  }
+
+  pause(ms) { return sleep(ms); }
+  screenshot(path) { return this.page.screenshot({ path }); }
+
+  // The reference screen's point in CSS pixels of the page: the 9:16 picture fitted and centred.
+  toPage(x, y) {
+    const scale = Math.min(PHONE.width / REFERENCE.width, PHONE.height / REFERENCE.height);
+    const left = (PHONE.width - REFERENCE.width * scale) / 2;
+    const top = (PHONE.height - REFERENCE.height * scale) / 2;
+    return { x: left + x * scale, y: top + (REFERENCE.height - y) * scale };
+  }
+
+  async touch(type, x, y, id = 0) {
+    const point = this.toPage(x, y);
+    await this.cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x: point.x, y: point.y, id, radiusX: 4, radiusY: 4, force: 1 }],
+    });
+  }
+
+  // A finger's press and lift a tenth of a second later, as a person taps.
+  async tap(x, y) {
+    await this.touch("touchStart", x, y);
+    await sleep(100);
+    await this.touch("touchEnd", x, y);
+  }
+
+  // The touches of a replay file at the times it gives (frame n at n/60 s from now).
+  async playReplay(file) {
+    const events = [];
+    for (const raw of readFileSync(file, "utf8").split("\n")) {
+      const line = raw.replace(/#.*/, "").trim();
+      const m = /^(\d+)\s+touch\s+(began|moved|ended)\s+(\d+)\s+(-?[\d.]+)\s+(-?[\d.]+)$/.exec(line);
+      if (m) events.push({ frame: Number(m[1]), phase: m[2], finger: Number(m[3]), x: Number(m[4]), y: Number(m[5]) });
+    }
+    if (!events.length) throw new Error(`${file}: no touches`);
+    const types = { began: "touchStart", moved: "touchMove", ended: "touchEnd" };
+    const start = Date.now();
+    for (const e of events) {
+      const wait = start + (e.frame * 1000) / 60 - Date.now();
+      if (wait > 0) await sleep(wait);
+      await this.touch(types[e.phase], e.x, e.y, e.finger);
+    }
+  }
+
+  // True when the browser's store (IndexedDB, where the data folder lives) holds the file.
+  savedInStore(name) {
+    return this.page.evaluate((path) => new Promise((resolve) => {
+      const open = indexedDB.open("/data");
+      open.onerror = () => resolve(false);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(false);
+        const get = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(path);
+        get.onsuccess = () => resolve(!!(get.result && get.result.contents && get.result.contents.length > 0));
+        get.onerror = () => resolve(false);
+      };
+    }), `/data/${name}`);
+  }
+
+  async reload() {
+    this.lines = [];
+    this.errors = [];
+    await this.page.reload({ waitUntil: "load" });
+  }
+
+  close() { return this.page.close(); }
+}
