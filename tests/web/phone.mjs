@@ -102,7 +102,9 @@ export class PhonePage {
     await this.touch("touchEnd", x, y);
   }
 
-  // The touches of a replay file at the times it gives (frame n at n/60 s from now).
+  // The touches of a replay file at the times it gives (frame n at n/60 s from now). The browser
+  // takes a touch event per frame at most, as a phone's screen reports a moving finger: a move
+  // whose time has passed when the next one is due is left out, so the finger keeps its pace.
   async playReplay(file) {
     const events = [];
     for (const raw of readFileSync(file, "utf8").split("\n")) {
@@ -113,8 +115,12 @@ export class PhonePage {
     if (!events.length) throw new Error(`${file}: no touches`);
     const types = { began: "touchStart", moved: "touchMove", ended: "touchEnd" };
     const start = Date.now();
-    for (const e of events) {
-      const wait = start + (e.frame * 1000) / 60 - Date.now();
+    const due = (e) => start + (e.frame * 1000) / 60;
+    for (let i = 0; i < events.length; ++i) {
+      const e = events[i];
+      const next = events[i + 1];
+      if (e.phase === "moved" && next && next.phase === "moved" && Date.now() >= due(next)) continue;
+      const wait = due(e) - Date.now();
       if (wait > 0) await sleep(wait);
       await this.touch(types[e.phase], e.x, e.y, e.finger);
     }

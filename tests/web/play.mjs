@@ -30,10 +30,16 @@ try {
   // The menu's Play button; a fresh game starts with the tutorial.
   await phone.tap(540, 769);
   await phone.waitFor(state("MAIN_PHASE"), 30000);
-  await phone.pause(1000);
+  // The first time, the tutorial's two pages open by themselves after a moment: read, then Next twice.
+  await phone.pause(3000);
   await phone.screenshot(`${out}/tutorial.png`);
+  await phone.tap(540, 558);
+  await phone.pause(2000);
+  await phone.tap(540, 558);
+  await phone.pause(1500);
   const clearedBefore = phone.count(/LEVEL CLEARED/);
   await phone.playReplay(`${replays}/tutorial_solve.txt`);
+  if (process.env.ILVO_WEB_VERBOSE) await phone.screenshot(`${out}/after-tutorial-replay.png`);
   await phone.waitFor(/LEVEL CLEARED/, 30000, clearedBefore);
   check(true, "the tutorial is solved by touch: LEVEL CLEARED in the console");
   await phone.waitFor(state("LEVEL_CLEARED"), 30000);

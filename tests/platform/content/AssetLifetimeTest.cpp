@@ -126,5 +126,41 @@ TEST_F(AssetLifetimeTest, ALargePictureFirstShownOutsideALoadDecodesOnAWorker) {
     EXPECT_TRUE(large->GetImage()) << "fixed-frame runs decode at once again";
 }
 
+// Where no worker thread can start (a web page), pictures asked for ahead wait in a queue that is
+// decoded between frames, at least one picture per slice, or at once when they are claimed first.
+TEST_F(AssetLifetimeTest, WithoutWorkersPicturesAskedAheadAreDecodedBetweenFrames) {
+    ImageDecoder& decoder = ImageDecoder::Instance();
+    struct OnWorkersAgain {
+        ImageDecoder& decoder;
+        ~OnWorkersAgain() {
+            decoder.DropPrefetchedBefore(UINT64_MAX);
+            decoder.SetDecodeOnWorkers(true);
+        }
+    } restore{decoder};
+    decoder.SetDecodeOnWorkers(false);
+    const auto a = root / "sprites/a.png";
+    const auto b = root / "sprites/b.png";
+    decoder.Prefetch(a, 1);
+    decoder.Prefetch(b, 1);
+    EXPECT_FALSE(decoder.IsReady(a));
+    EXPECT_FALSE(decoder.IsReady(b));
+    EXPECT_EQ(decoder.PendingCount(), 2u) << "nothing decoded while the frame runs";
+
+    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(0)), 1u) << "a spent budget still decodes one picture";
+    EXPECT_TRUE(decoder.IsReady(a));
+    EXPECT_FALSE(decoder.IsReady(b));
+
+    std::string error;
+    auto picture = decoder.Get(b, error);
+    ASSERT_TRUE(picture) << "claimed before its slice, decoded at once: " << error;
+    EXPECT_EQ(picture->PixelAt(1, 1), (Rgba{0, 0, 1, 1}));
+    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(1)), 0u) << "the claimed picture is not decoded twice";
+
+    ASSERT_TRUE(SavePng(Image(96, 96, {0, 1, 0, 1}), root / "sprites/large.png", error)) << error;
+    decoder.Prefetch(root / "sprites/large.png", 1);
+    decoder.DropPrefetchedBefore(2);
+    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(1)), 0u) << "a dropped prefetch is never decoded";
+}
+
 } // namespace
 } // namespace Platform
