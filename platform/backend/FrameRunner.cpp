@@ -66,7 +66,8 @@ void FrameRunner::Frame(float realSeconds) {
     runSeconds_ += dt;
     ++frame_;
     if (options_.afterFrame) options_.afterFrame();
-    running_ = !quit_ && (options_.frames < 0 || frame_ < options_.frames) && !(options_.stopWhen && options_.stopWhen());
+    running_ =
+        !quit_ && (options_.frames < 0 || frame_ < options_.frames) && !(options_.stopWhen && options_.stopWhen());
 }
 
 RunResult FrameRunner::Finish() {

@@ -5,10 +5,9 @@
 //   text_check TABLE_CSV [ICU_DATA_FOLDER]
 #include "platform/services/TextCase.h"
 
-#include <unicode/putil.h>
-
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/putil.h>
 #include <unicode/unistr.h>
 
 #include <cstdio>
@@ -26,7 +25,7 @@ struct Column {
     const char* name;
     const char* tag;
 };
-constexpr Column kColumns[] = {{"EN", "en"}, {"DE", "de"}, {"FR", "fr"}, {"IT", "it"},           {"ES", "es"},
+constexpr Column kColumns[] = {{"EN", "en"}, {"DE", "de"}, {"FR", "fr"},       {"IT", "it"},      {"ES", "es"},
                                {"RU", "ru"}, {"JP", "ja"}, {"CNS", "zh-Hans"}, {"CNT", "zh-Hant"}};
 
 // One CSV record (quotes doubled inside quoted fields, line feeds allowed inside them).

@@ -6,9 +6,9 @@
 #include "platform/services/Log.h"
 
 #include <SDL.h>
-#include <emscripten.h>
 
 #include <algorithm>
+#include <emscripten.h>
 
 namespace Platform {
 namespace {
@@ -90,8 +90,8 @@ std::unique_ptr<Backend> CreateWebBackend(const BackendOptions& options, std::st
     int w = 0, h = 0;
     ViewportSize(w, h);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w,
-                                          h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot use the page's canvas (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -1,14 +1,12 @@
 // The browser owns the loop on the web: it calls us once per animation frame, and the call that
 // starts the loop never returns, so the run's state lives on until the page closes.
-#include "platform/backend/RunLoop.h"
-
 #include "platform/backend/FrameRunner.h"
+#include "platform/backend/RunLoop.h"
 #include "platform/render/ImageDecoder.h"
 #include "platform/services/Log.h"
 
-#include <emscripten.h>
-
 #include <chrono>
+#include <emscripten.h>
 #include <memory>
 
 namespace Platform {

@@ -2,7 +2,6 @@
 // return reminder keeps its interface here and stores nothing: nothing is scheduled, and the
 // game carries on as it does when a notification could not be sent.
 #include "platform/services/DesktopNotificationService.h"
-
 #include "platform/services/DesktopNotifier.h"
 #include "platform/services/Log.h"
 

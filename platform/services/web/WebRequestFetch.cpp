@@ -1,17 +1,15 @@
 // Downloads in a browser page: http and https addresses go through the browser's fetch (it keeps
 // the page's own rules on where a page may fetch from, and follows redirects itself); file
 // addresses name files of the page's file system (the packed content) and are read in slices.
-#include "platform/services/WebRequest.h"
-
 #include "platform/services/Log.h"
-
-#include <emscripten/fetch.h>
+#include "platform/services/WebRequest.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <emscripten/fetch.h>
 #include <filesystem>
 
 namespace Platform {
