@@ -1,6 +1,7 @@
 #include "platform/audio/SdlMixerAudioDevice.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/WorkerThreads.h"
 #include "platform/services/Log.h"
 
 #include <SDL.h>
@@ -114,7 +115,8 @@ std::pair<Mix_Chunk*, std::string> DecodeClip(const AudioClip& clip) {
 // same). Short uncompressed effects are ready at once.
 bool DecodesOnAWorker(const AudioClip& clip) {
     constexpr double kLongSeconds = 2.0;
-    return clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds;
+    // Without worker threads (a web page) every clip is decoded when it is first started.
+    return WorkerThreadsAvailable() && (clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds);
 }
 
 } // namespace
