@@ -188,7 +188,8 @@ void AssetBundleRequest::KeepPartial(bool resumed) {
         return;
     }
     std::optional<PartialDownload> start = resumed ? partial_ : std::nullopt;
-    finishing_ = std::async(gFinishOnWorker ? std::launch::async : std::launch::deferred,
+    const bool onWorker = gFinishOnWorker && WorkerThreadsAvailable();
+    finishing_ = std::async(onWorker ? std::launch::async : std::launch::deferred,
                             [bytes = std::move(bytes), error = std::move(error), partial = std::move(partial),
                              start = std::move(start), name = name_, cache = &cache_]() mutable {
                                 auto finished = std::make_shared<Finished>();
@@ -214,7 +215,7 @@ void AssetBundleRequest::KeepPartial(bool resumed) {
                                                                  "': " + problem);
                                 return finished;
                             });
-    if (!gFinishOnWorker) TakeFinished(*finishing_.get());
+    if (!onWorker) TakeFinished(*finishing_.get());
 }
 
 void AssetBundleRequest::TakeFinished(Finished& finished) {

@@ -1,6 +1,8 @@
 // Downloads in a browser page: http and https addresses go through the browser's fetch (it keeps
 // the page's own rules on where a page may fetch from, and follows redirects itself); file
 // addresses name files of the page's file system (the packed content) and are read in slices.
+// A broken-off download is not resumed here: the answer's validator stays empty, so nothing of it
+// is kept for a later start.
 #include "platform/services/Log.h"
 #include "platform/services/WebRequest.h"
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <emscripten/fetch.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace Platform {
 namespace {
@@ -48,6 +51,22 @@ std::string LocalPath(std::string_view url) {
         i += 2;
     }
     return path;
+}
+
+// Only a regular file is read (a device or a pipe named by the address would never end).
+std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 } // namespace
@@ -90,8 +109,7 @@ std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, cons
         error = "refusing to fetch '" + text + "': not a file address of this device";
         return nullptr;
     }
-    local->file = std::fopen(local->path.c_str(), "rb");
-    if (!local->file) local->openError = std::strerror(errno);
+    local->file = OpenRegularFile(local->path, local->openError);
     std::unique_ptr<WebRequest> request(new WebRequest(text, nullptr));
     request->local_ = std::move(local);
     request->maxBodyBytes_ = options.maxBodyBytes;
@@ -116,18 +134,18 @@ void WebRequest::PollFile() {
             Finish(0);
             return;
         }
-        if (!ec) body_.reserve(static_cast<std::size_t>(size));
+        if (!ec) body_.Reserve(static_cast<std::size_t>(size));
     }
     char buffer[64 * 1024];
     std::size_t taken = 0;
     while (maxBytesPerPoll_ == 0 || taken < maxBytesPerPoll_) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, local.file);
-        if (n > 0 && body_.size() + n > maxBodyBytes_) {
+        if (n > 0 && body_.Size() + n > maxBodyBytes_) {
             bodyTooLarge_ = true;
             Finish(0);
             return;
         }
-        body_.append(buffer, n);
+        body_.Append(std::string_view(buffer, n));
         taken += n;
         if (n < sizeof buffer) break;
     }
@@ -190,7 +208,7 @@ void WebRequest::Poll() {
     if (fetch->numBytes > maxBodyBytes_) {
         bodyTooLarge_ = true;
     } else if (fetch->numBytes > 0) {
-        body_.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        body_.Append(std::string_view(fetch->data, static_cast<std::size_t>(fetch->numBytes)));
     }
     Finish(0);
 }
@@ -199,8 +217,7 @@ void WebRequest::Finish(int) {
     if (bodyTooLarge_) {
         error_ = url_ + ": the body is larger than the limit of " + std::to_string(maxBodyBytes_) + " bytes";
         result_ = WebRequestResult::NetworkError;
-        body_.clear();
-        body_.shrink_to_fit();
+        body_.Clear();
         Log::Error("Download refused: " + error_);
     } else if (httpStatus_ >= 400) {
         error_ = url_ + ": HTTP error " + std::to_string(httpStatus_);
