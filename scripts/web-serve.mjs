@@ -1,6 +1,8 @@
-// Serves a built site on 127.0.0.1 as a static web server would, compressed with gzip when the
-// browser accepts it (node's own modules only).
+// Serves a built site on 127.0.0.1 as a static web server would: compressed with gzip when the
+// browser accepts it, with an ETag so that a file the browser holds is answered "not modified"
+// (the service worker's first caching then costs no second download). node's own modules only.
 //   node scripts/web-serve.mjs SITE_FOLDER PORT
+// With ILVO_SERVE_LOG=1 every answer is written to stdout as "<status> <bytes sent> <path>".
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, normalize, sep } from "node:path";
@@ -18,6 +20,7 @@ const types = {
 };
 const root = normalize(site);
 const compressed = new Map(); // path -> {mtime, body}
+const log = process.env.ILVO_SERVE_LOG ? (status, bytes, path) => console.log(`${status} ${bytes} ${path}`) : () => {};
 
 const server = createServer(async (request, response) => {
   try {
@@ -28,7 +31,15 @@ const server = createServer(async (request, response) => {
     if (file !== root && !file.startsWith(root.endsWith(sep) ? root : root + sep)) throw Object.assign(new Error(), { code: "ENOENT" });
     const info = await stat(file);
     if (!info.isFile()) throw Object.assign(new Error(), { code: "ENOENT" });
-    const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+    const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+    const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
+                      ETag: etag };
+    if (request.headers["if-none-match"] === etag) {
+      response.writeHead(304, headers);
+      response.end();
+      log(304, 0, path);
+      return;
+    }
     let body;
     if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
       let entry = compressed.get(file);
@@ -44,6 +55,7 @@ const server = createServer(async (request, response) => {
     headers["Content-Length"] = body.length;
     response.writeHead(200, headers);
     response.end(request.method === "HEAD" ? undefined : body);
+    log(200, request.method === "HEAD" ? 0 : body.length, path);
   } catch (error) {
     const missing = error.code === "ENOENT" || error instanceof URIError;
     response.writeHead(missing ? 404 : 500, { "Content-Type": "text/plain" });
