@@ -9,6 +9,7 @@
 #include "framework/core/PrefabManager.h"
 
 #include "GameContent.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/SdlRenderDevice.h"
 #include "platform/content/ContentDatabase.h"
@@ -63,15 +64,24 @@ void SetUpContent(Database& content) {
     }
 }
 
+/// Whether a drawn game also plays its sound: through SDL_mixer into SDL's disk driver (writing
+/// to /dev/null unless SDL_AUDIODRIVER says otherwise), so that every clip is really decoded.
+enum class Sound { Off, Decoded };
+
 // An engine on the game's content (or none), drawing every frame into an offscreen surface.
 class DrawnGame {
 public:
-    explicit DrawnGame(bool withContent)
+    explicit DrawnGame(bool withContent, Sound sound = Sound::Off)
         : dataDir(std::filesystem::temp_directory_path() / ("ilvo_drawn_bench_" + std::to_string(getpid()))) {
         Log::SetStderrEnabled(false);
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         engine = std::make_unique<Engine>();
+        if (sound == Sound::Decoded) {
+            setenv("SDL_AUDIODRIVER", "disk", 0);
+            setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+            (void)engine->Service<AudioSystem>().Open(AudioBackend::Sdl);
+        }
         std::string error;
         device = CreateOffscreenRenderDevice(kWidth, kHeight, error);
         engine->Service<Screen>().SetSize(kWidth, kHeight);

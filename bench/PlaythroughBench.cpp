@@ -2,8 +2,9 @@
 // the reference 1080 x 1920:
 // - start-up: a fresh engine on the game's content to the first drawn frame of the start menu,
 //   against the same engine drawing its first frame of an empty scene;
-// - a play-through in one process: the tutorial and every level of the catalogue started from
-//   the menu, each shown for two seconds and left for the menu again. It reports the peak
+// - a play-through in one process, with its sound really decoded and played (SDL_mixer into
+//   SDL's disk driver): the tutorial and every level of the catalogue started from the menu,
+//   each shown for two seconds and left for the menu again. It reports the peak
 //   resident memory, the resident memory after every level, and the worst frame (main-thread
 //   CPU and wall time) of every level load, from the request to two seconds after the level's
 //   content arrived.
@@ -64,7 +65,7 @@ void BM_PlayThrough(benchmark::State& state) {
     double menuMb = 0.0;
     for (auto _ : state) {
         figures.clear();
-        DrawnGame game(true);
+        DrawnGame game(true, Sound::Decoded);
         for (int i = 0; i < 600 && game.State() != GameState::START_MENU; ++i) game.Step();
         for (int i = 0; i < 60; ++i) game.Step();
         menuMb = ResidentMb();
