@@ -43,6 +43,7 @@
 #include "game/screens/Debugger.h"
 #include "game/screens/DebuggerToggle.h"
 #include "game/screens/EndOfGameScreen.h"
+#include "game/screens/HandMirror.h"
 #include "game/screens/ImageFader.h"
 #include "game/screens/LevelClearedScreen.h"
 #include "game/screens/LevelScreen.h"
@@ -157,6 +158,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<PanelShowMotion>("PanelShowMotion");
     Platform::ComponentRegistration<ImageFader>("ImageFader");
     Platform::ComponentRegistration<PointerDownButton>("PointerDownButton");
+    Platform::ComponentRegistration<HandMirror>("HandMirror");
     // Developer aids
     Platform::ComponentRegistration<Cheats>("Cheats");
     Platform::ComponentRegistration<Debugger>("Debugger");
