@@ -26,7 +26,9 @@ ControlPlace MirroredPlace(const ControlPlace& place) {
             {-place.anchoredPosition.x, place.anchoredPosition.y}};
 }
 
-void HandMirror::Describe(Platform::Fields<HandMirror>& /*f*/) {}
+void HandMirror::Describe(Platform::Fields<HandMirror>& f) {
+    f.Field("mirror", &HandMirror::mirror).Field("leftHandShift", &HandMirror::leftHandShift);
+}
 
 void HandMirror::Awake() {
     ComfortSettings::OnChanged.Add<&HandMirror::OnComfortChanged>(this);
@@ -44,7 +46,11 @@ void HandMirror::Apply() {
         authored_ = ControlPlace::Of(*rect);
         known_ = true;
     }
-    const ControlPlace wanted = ComfortSettings::Hand() == HandSide::Left ? MirroredPlace(authored_) : authored_;
+    ControlPlace wanted = authored_;
+    if (ComfortSettings::Hand() == HandSide::Left) {
+        if (mirror) wanted = MirroredPlace(wanted);
+        wanted.anchoredPosition += leftHandShift;
+    }
     wanted.ApplyTo(*rect);
 }
 

@@ -30,10 +30,15 @@ struct ControlPlace {
 
 /// A control that sits on one side of its screen for the player's hand: laid out in content for a
 /// right hand, it moves to the mirrored place while the playing hand is the left one, at once when
-/// the setting changes and from the start.
-/// Content type "HandMirror"; no fields.
+/// the setting changes and from the start. Where a picture keeps pieces near the far corner, the
+/// mirrored place can be moved further by leftHandShift (canvas units), so the control stays clear
+/// of them; a centred control with only a shift makes room for one that moved beside it.
+/// Content type "HandMirror"; fields "mirror" (default true) and "leftHandShift" (default 0, 0).
 class HandMirror final : public Platform::Component {
 public:
+    bool mirror = true;
+    Platform::Vec2 leftHandShift;
+
     static void Describe(Platform::Fields<HandMirror>& f);
 
     void Awake() override;
