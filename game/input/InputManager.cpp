@@ -1,5 +1,6 @@
 #include "game/input/InputManager.h"
 
+#include "game/comfort/ComfortSettings.h"
 #include "game/puzzle/PuzzleTerms.h"
 #include "game/puzzle/QuestObjectView.h"
 
@@ -33,6 +34,8 @@ constexpr float kTiltScale = 20.0f;
 constexpr float kMouseTiltMinSqr = 0.1f;
 constexpr float kReferenceHeight = 1920.0f;
 constexpr float kReferenceWidth = 1080.0f;
+/// How far (pixels on the reference screen) a finger may wander and still tap.
+constexpr float kTapSlopReferencePixels = 30.0f;
 } // namespace
 
 Platform::Engine& InputManager::GetEngine() { return Platform::Engine::Current(); }
@@ -115,6 +118,22 @@ void InputManager::InputStart(Vec2 currentPos) {
     startPos = currentPos;
     currentHoverCheckTime = 0.0f;
     restDrift = Vec2::Zero();
+    tapMode = ComfortSettings::TapToMove();
+    tapCandidate = tapMode;
+    touchOnTapHeld = false;
+    if (tapHeld && !questObject) tapHeld = false;
+    if (tapHeld && !tapMode) {
+        // Taps were switched off while something was held by one: it goes back.
+        IQuestObject* held = questObject.Get();
+        EndTapHold();
+        questObject = nullptr;
+        held->CancelTapHold(lastWorldPos);
+    }
+    if (tapHeld) {
+        // The touch is about the held object: it is put down where the touch ends.
+        touchOnTapHeld = true;
+        return;
+    }
     if (!CheckPickup(currentPos)) {
         currentSwipeDir = SwipeDirection::NONE;
         currentSwipeState = SwipeState::SWIPING;
@@ -161,6 +180,7 @@ void InputManager::RegisterQuestObject(Platform::Transform* hitObj, Vec2 pos) {
     }
     QuestHandle candidate = MakeQuestHandle(found);
     if (IQuestObject* held = questObject.Get()) {
+        EndTapHold();
         held->Release(pos);
         questObject = nullptr;
     }
@@ -172,11 +192,21 @@ void InputManager::RegisterQuestObject(Platform::Transform* hitObj, Vec2 pos) {
 }
 
 void InputManager::FingerRests(Vec2 currentPos) {
+    if (touchOnTapHeld) return;
     if (HoverCheck(Vec2::Zero(), currentPos)) return;
     if (IQuestObject* held = questObject.Get()) held->FingerRests(ScreenToWorld(currentPos));
 }
 
 void InputManager::InputUpdate(Vec2 currentPos) {
+    if (tapCandidate) {
+        const float slop = TapSlopPixels();
+        if ((currentPos - startPos).SqrLength() >= slop * slop) tapCandidate = false;
+    }
+    if (touchOnTapHeld) {
+        // A drag after a tap pick-up carries the object along.
+        if (!tapCandidate) (void)MoveObject(currentPos);
+        return;
+    }
     if (!MoveObject(currentPos) && currentSwipeState == SwipeState::SWIPING) CalculateSwipe(currentPos);
 }
 
@@ -192,6 +222,8 @@ bool InputManager::MoveObject(Vec2 currentScreenPos) {
 }
 
 bool InputManager::HoverCheck(Vec2 delta, Vec2 currentScreenPos) {
+    // A tap may be slow: a finger that stays put in tap mode is a tap, never a hover-drop.
+    if (tapCandidate) return false;
     // The finger rests while it stays within the margin of where its rest began. Measuring the
     // drift since then, not the step of one update, keeps a slow drag a drag at any frame rate.
     restDrift += delta;
@@ -213,13 +245,93 @@ bool InputManager::HoverCheck(Vec2 delta, Vec2 currentScreenPos) {
 bool InputManager::ReleaseObject(Vec2 currentScreenPos) {
     IQuestObject* held = questObject.Get();
     if (!held) return false;
+    EndTapHold();
     held->Release(ScreenToWorld(currentScreenPos));
     questObject = nullptr;
     return true;
 }
 
 void InputManager::InputEnd(Vec2 currentPos) {
+    const bool wasTap = tapCandidate;
+    tapCandidate = false;
+    if (touchOnTapHeld) {
+        touchOnTapHeld = false;
+        if (wasTap) {
+            TapWhileHolding(currentPos);
+        } else {
+            (void)ReleaseObject(currentPos);
+        }
+        return;
+    }
+    if (wasTap && questObject && TapOnPicked()) return;
+    endingTap = wasTap;
     if (!ReleaseObject(currentPos) && currentSwipeState == SwipeState::SWIPING) EndSwipe(currentPos);
+    endingTap = false;
+}
+
+float InputManager::TapSlopPixels() const {
+    const auto height = static_cast<float>(GetEngine().Service<Platform::Screen>().Height());
+    return kTapSlopReferencePixels * height / kReferenceHeight;
+}
+
+bool InputManager::TapOnPicked() {
+    IQuestObject* held = questObject.Get();
+    switch (held->TapMoves()) {
+    case IQuestObject::TapRule::Press: return false;
+    case IQuestObject::TapRule::PickUp:
+        tapHeld = true;
+        held->ShowTapHold(true);
+        Platform::Log::Info("Held by a tap: " + held->LogName());
+        return true;
+    case IQuestObject::TapRule::Step: {
+        // One step is a short drag from where the finger went down, released at its end.
+        const Vec2 target = held->TapStepTarget(ScreenToWorld(startPos));
+        held->Move(target - lastWorldPos, target);
+        lastWorldPos = target;
+        if (IQuestObject* still = questObject.Get()) still->Release(target);
+        questObject = nullptr;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool InputManager::TapHitsHeld(Vec2 world) const {
+    const IQuestObject* held = questObject.Get();
+    Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(
+        world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, Platform::PhysicsWorld::kAllLayers);
+    if (!hit) return false;
+    const auto* found = hit.GetGameObject()->GetComponentInParent<IQuestObject>();
+    return found && found == held;
+}
+
+void InputManager::TapWhileHolding(Vec2 currentPos) {
+    IQuestObject* held = questObject.Get();
+    if (!held) {
+        tapHeld = false;
+        return;
+    }
+    // A screen button under the tap does its own work; the object stays held.
+    if (IsPointerOverControl()) return;
+    const Vec2 world = ScreenToWorld(currentPos);
+    if (!IsInBoundaries(currentPos, true) || TapHitsHeld(world)) {
+        Platform::Log::Info("Tap hold taken back: " + held->LogName());
+        EndTapHold();
+        questObject = nullptr;
+        held->CancelTapHold(lastWorldPos);
+        return;
+    }
+    // As if carried to the tap and let go there.
+    EndTapHold();
+    held->Move(world - lastWorldPos, world);
+    lastWorldPos = world;
+    (void)ReleaseObject(currentPos);
+}
+
+void InputManager::EndTapHold() {
+    if (!tapHeld) return;
+    tapHeld = false;
+    if (IQuestObject* held = questObject.Get()) held->ShowTapHold(false);
 }
 
 void InputManager::CalculateSwipe(Vec2 currentPos) {
@@ -248,19 +360,29 @@ void InputManager::RegisterCardDragIn(IQuestObject* newCardDrag) {
     if (questObject) (void)ReleaseObject(Vec2::Zero());
     questObject = MakeQuestHandle(newCardDrag);
     lockPickup = true;
+    if (endingTap && questObject) {
+        // A tap on a card of the strip: the card stays held until a tap gives it.
+        tapHeld = true;
+        lastWorldPos = ScreenToWorld(startPos);
+        newCardDrag->ShowTapHold(true);
+        Platform::Log::Info("Held by a tap: " + newCardDrag->LogName());
+    }
 }
 
 void InputManager::OnObjectActiveInactive(const void* sender, const Framework::EventArgs<bool>& e) {
     IQuestObject* held = questObject.Get();
     if (!held || e.Value() || sender != dynamic_cast<const void*>(held)) return;
+    EndTapHold();
     held->Release(lastWorldPos);
     questObject = nullptr;
 }
 
 void InputManager::OnGameStateChanged(const void* sender, const Framework::GameStateEventArgs& e) {
     // Forgotten without a release (no goal check), but the piece must not stay marked as held.
+    EndTapHold();
     if (IQuestObject* held = questObject.Get()) held->DropHold();
     questObject = nullptr;
+    touchOnTapHeld = false;
     NonMonoListener::OnGameStateChanged(sender, e);
 }
 

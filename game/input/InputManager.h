@@ -57,6 +57,11 @@ public:
 
     /// The held object, or null.
     [[nodiscard]] IQuestObject* HeldObject() const { return questObject.Get(); }
+    /// True while a tap holds the object between touches (taps move pieces).
+    [[nodiscard]] bool HoldsByTap() const { return tapHeld && questObject; }
+    /// True while the touch that ends now was a tap (taps move pieces): a handler of the
+    /// swipe's end can take it as a tap on what lies under it.
+    [[nodiscard]] bool EndingTap() const { return endingTap; }
 
     /// (state, direction); the sender is the input manager.
     static Framework::Event<const void*, const SwipeArgs&> OnSwipe;
@@ -81,6 +86,17 @@ private:
     void EndSwipe(Platform::Vec2 currentPos);
     void OnObjectActiveInactive(const void* sender, const Framework::EventArgs<bool>& e);
 
+    // Taps that move pieces (the TapToMove comfort setting).
+    /// A tap ended on the object this touch picked up: true when the tap rule handled it.
+    bool TapOnPicked();
+    /// A tap while an object is held by a tap: it is put down there, or taken back.
+    void TapWhileHolding(Platform::Vec2 currentPos);
+    /// The tap at world point lands on the object held by the tap.
+    [[nodiscard]] bool TapHitsHeld(Platform::Vec2 world) const;
+    /// The tap hold ends (the glow goes); the object itself is left to the caller.
+    void EndTapHold();
+    [[nodiscard]] float TapSlopPixels() const;
+
     [[nodiscard]] bool IsPlayState() const;
     [[nodiscard]] bool IsPointerOverControl() const;
     [[nodiscard]] static Platform::Vec2 ScreenToWorld(Platform::Vec2 screen);
@@ -100,6 +116,16 @@ private:
     bool lockPickup = false;
     /// Finger id of the touch being read (-1: the mouse), for the control test.
     int pointerId = -1;
+    /// Taps move pieces for the touch going on (read at its start).
+    bool tapMode = false;
+    /// The touch going on has not left its tap slop (only in tap mode).
+    bool tapCandidate = false;
+    /// The touch going on began while a tap held an object.
+    bool touchOnTapHeld = false;
+    /// questObject is held by a tap between touches.
+    bool tapHeld = false;
+    /// Inside the end of a touch that was a tap: a card handed over now stays held by the tap.
+    bool endingTap = false;
 };
 
 } // namespace Tovanel::ILVO

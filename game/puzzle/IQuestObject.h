@@ -16,6 +16,10 @@ namespace Tovanel::ILVO {
 /// other systems keep them through QuestHandle and see them vanish with their object.
 class IQuestObject : public IHint {
 public:
+    /// What a tap does to the object when taps move pieces: Press acts as a touch that lifts at
+    /// once, PickUp keeps it held until a second tap puts it down, Step moves it one step.
+    enum class TapRule { Press, PickUp, Step };
+
     /// The finger went down on the object at world point newPos.
     virtual void Activate(Platform::Vec2 newPos) = 0;
     /// The finger moved by delta (world units since the previous call) to newPos.
@@ -33,6 +37,17 @@ public:
     /// The finger went down on the object while it cannot move (asleep or locked): it shows
     /// that it is held back. Nothing by default.
     virtual void Resist() {}
+    /// How a tap moves the object. Press by default.
+    [[nodiscard]] virtual TapRule TapMoves() const { return TapRule::Press; }
+    /// For a Step object: the world point a finger that went down at tapPos would have to move
+    /// to for one step (the tap's side of the object chooses the way). tapPos by default.
+    [[nodiscard]] virtual Platform::Vec2 TapStepTarget(Platform::Vec2 tapPos) const { return tapPos; }
+    /// A tap picked the object up (true) or the tap hold ended (false): it shows that it is held.
+    /// Nothing by default.
+    virtual void ShowTapHold(bool /*held*/) {}
+    /// A tap on the object held by a tap (or outside the play column) takes it back: it is
+    /// released where the finger picked it up, so it goes back where it was.
+    virtual void CancelTapHold(Platform::Vec2 pickPos) { Release(pickPos); }
 
     [[nodiscard]] virtual bool IsWinCondition() const = 0;
     [[nodiscard]] virtual int CurrentGoalLayer() const = 0;

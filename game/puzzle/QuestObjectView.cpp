@@ -7,7 +7,11 @@
 
 #include "platform/content/Registration.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MathF.h"
 #include "platform/services/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tovanel::ILVO {
 
@@ -157,6 +161,64 @@ void QuestObjectView::Resist() {
     if (OnResisted.HasHandlers()) OnResisted.Raise(this);
     shake = StartRoutine(PieceShake::Run(GetTransform()));
     PuzzleMotion::Track(shake);
+}
+
+IQuestObject::TapRule QuestObjectView::TapMoves() const {
+    switch (questType) {
+    case Type::DRAG_N_DROP: return TapRule::PickUp;
+    case Type::ROTATION:
+    case Type::DRAG_ON_LINE: return TapRule::Step;
+    case Type::MEETING:
+    case Type::CARD_DROP:
+    case Type::BUTTON: break;
+    }
+    return TapRule::Press;
+}
+
+float QuestObjectView::TapTurnDegrees(float captureDegrees) {
+    constexpr float kStep = 15.0f;
+    return captureDegrees > 0.0f ? std::min(kStep, 1.5f * captureDegrees) : kStep;
+}
+
+Vec2 QuestObjectView::TapStepTarget(Vec2 tapPos) const {
+    const Platform::Transform& own = GetTransform();
+    const Vec2 centre = own.Position().XY();
+    const Vec2 r = tapPos - centre;
+    if (questType == Type::DRAG_ON_LINE) {
+        const Vec2 line = questLineDragger.InternalEndPos() - questLineDragger.InternalStartPos();
+        const float towardsEnd = Vec2::Dot(r, line) >= 0.0f ? 1.0f : -1.0f;
+        return tapPos + line * (kTapSlideShare * towardsEnd);
+    }
+    if (questType != Type::ROTATION) return tapPos;
+    const bool byX = std::fabs(r.x) >= 0.2f * r.Length();
+    const bool clockwise = byX ? r.x > 0.0f : r.y > 0.0f;
+    float step = TapTurnDegrees(questRotator.snappingAngle) * (clockwise ? -1.0f : 1.0f);
+    if (questRotator.clampRotation) {
+        const float z = own.EulerAngles().z;
+        auto refused = [&](float s) {
+            return QuestRotator::ClampRotation(Platform::MathF::WrapDegrees(z + s), questRotator.minRotation,
+                                               questRotator.maxRotation);
+        };
+        // At the end of its range the piece turns only up to the end.
+        if (refused(step)) {
+            float allowed = 0.0f;
+            float over = step;
+            for (int i = 0; i < 20; ++i) {
+                const float mid = 0.5f * (allowed + over);
+                (refused(mid) ? over : allowed) = mid;
+            }
+            step = allowed;
+        }
+    }
+    const float c = std::cos(step * Platform::MathF::kDegToRad);
+    const float s = std::sin(step * Platform::MathF::kDegToRad);
+    return centre + Vec2(c * r.x - s * r.y, s * r.x + c * r.y);
+}
+
+void QuestObjectView::ShowTapHold(bool held) {
+    if (tapGlowRoutine.IsRunning()) StopRoutine(tapGlowRoutine);
+    tapGlow.Restore();
+    if (held) tapGlowRoutine = StartRoutine(tapGlow.Run(GetTransform()));
 }
 
 void QuestObjectView::PublishRotation(float change) {

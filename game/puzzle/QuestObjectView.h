@@ -10,6 +10,7 @@
 #include "game/puzzle/QuestMeeting.h"
 #include "game/puzzle/QuestRotator.h"
 #include "game/puzzle/RotationGoalContainer.h"
+#include "game/puzzle/TapHoldGlow.h"
 
 #include "framework/core/Event.h"
 #include "framework/core/EventArgs.h"
@@ -59,6 +60,19 @@ public:
     /// Logs "Piece resists: <name>", raises OnResisted and trembles in place for a moment; a
     /// touch during a tremble changes nothing.
     void Resist() override;
+    /// Carried pieces are picked up by a tap, turned and slid pieces step, the rest are pressed.
+    [[nodiscard]] TapRule TapMoves() const override;
+    /// A turned piece: a turn about its pivot of one tap step (see TapTurnDegrees), clockwise for
+    /// a tap right of the pivot (above it, when the tap is nearly straight above or below),
+    /// stopping at its range; a slid piece: a quarter of its line towards the end on the tap's
+    /// side of the piece.
+    [[nodiscard]] Platform::Vec2 TapStepTarget(Platform::Vec2 tapPos) const override;
+    void ShowTapHold(bool held) override;
+    /// Degrees of one tap turn: 15, or less for a piece whose goals catch it within less, so
+    /// that steps from any angle come within its capture of every goal.
+    [[nodiscard]] static float TapTurnDegrees(float captureDegrees);
+    /// Share of a line one tap slides a piece.
+    static constexpr float kTapSlideShare = 0.25f;
     [[nodiscard]] bool IsWinCondition() const override { return _isWinCondition; }
     [[nodiscard]] int CurrentGoalLayer() const override { return currentGoalLayer; }
     [[nodiscard]] Platform::Vec3 WinPosition() const override;
@@ -129,6 +143,8 @@ private:
     std::unique_ptr<QuestMeeting> questMeeting;
     bool tornDown = false;
     Platform::RoutineHandle shake;
+    TapHoldGlow tapGlow;
+    Platform::RoutineHandle tapGlowRoutine;
 };
 
 } // namespace Tovanel::ILVO

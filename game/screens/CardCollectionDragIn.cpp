@@ -81,6 +81,11 @@ void CardCollectionDragIn::DropHold() {
     GetEngine().Destroy(GetGameObject());
 }
 
+void CardCollectionDragIn::CancelTapHold(Platform::Vec2 /*pickPos*/) {
+    Platform::Log::Info("Card taken back: " + Name());
+    if (!returnCoroutine.IsRunning()) returnCoroutine = StartRoutine(Return());
+}
+
 Platform::Routine CardCollectionDragIn::Return() {
     Platform::Transform& t = GetTransform();
     while (!SamePosition(t.Position(), instaPos)) {

@@ -39,6 +39,10 @@ public:
     /// The hold ended without a release (the game state changed): the card goes back into the
     /// collection at once.
     void DropHold() override;
+    /// A tap taken back: the card flies back into the collection, which opens again.
+    void CancelTapHold(Platform::Vec2 pickPos) override;
+    /// A tap on the card picks it up; a second tap gives it.
+    [[nodiscard]] TapRule TapMoves() const override { return TapRule::PickUp; }
     void AwakeObject(bool) override {}
     [[nodiscard]] bool IsWinCondition() const override { return false; }
     [[nodiscard]] int CurrentGoalLayer() const override { return 0; }

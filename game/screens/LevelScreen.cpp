@@ -2,6 +2,7 @@
 
 #include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
+#include "game/puzzle/PuzzleTerms.h"
 #include "game/screens/CardCollectionDragIn.h"
 
 #include "framework/core/GameManagerView.h"
@@ -236,6 +237,12 @@ void LevelScreen::ButtonNextCard() { PressCard(nextCard, nextCardImage.Get()); }
 
 void LevelScreen::OnSwipe(const void*, const InputManager::SwipeArgs& e) {
     const InputManager::SwipeDirection direction = e.Value2();
+    const InputManager* input = CurrentInputManager();
+    if (cardDragDelegate && e.Value() == InputManager::SwipeState::END &&
+        direction == InputManager::SwipeDirection::NONE && input && input->EndingTap()) {
+        TapCard();
+        return;
+    }
     if (cardDragDelegate && direction == InputManager::SwipeDirection::UP) {
         const CardDragDelegate pressed = *cardDragDelegate;
         cardDragDelegate.reset();
@@ -247,6 +254,24 @@ void LevelScreen::OnSwipe(const void*, const InputManager::SwipeArgs& e) {
         currentCard = lastCard;
     } else if (direction == InputManager::SwipeDirection::LEFT) {
         currentCard = nextCard;
+    } else {
+        return;
+    }
+    DisplayCards();
+}
+
+void LevelScreen::TapCard() {
+    const CardDragDelegate pressed = *cardDragDelegate;
+    cardDragDelegate.reset();
+    // The middle card is picked up; a card beside it comes to the middle.
+    if (pressed.Card == currentCard) {
+        ActivateCard(pressed.Card, pressed.InstaPos.XY());
+        return;
+    }
+    if (pressed.Card == nextCard) {
+        currentCard = nextCard;
+    } else if (pressed.Card == lastCard) {
+        currentCard = lastCard;
     } else {
         return;
     }

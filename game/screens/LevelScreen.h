@@ -65,6 +65,9 @@ public:
     /// Handler of the input service's swipes.
     void OnSwipe(const void* sender, const InputManager::SwipeArgs& e);
     /// Closes the collection and creates the dragged card at the world point instaPos.
+    /// A tap on a card of the strip when taps move pieces: the middle card is picked up, a card
+    /// beside it is brought to the middle.
+    void TapCard();
     void ActivateCard(const std::shared_ptr<Framework::ILevel>& wantedCon, Platform::Vec2 instaPos);
     void StateActivator(Framework::GameState newState) override;
 
