@@ -3,11 +3,12 @@
 // that look solved without clearing. Exits 0 only when every level named is proven (clearable,
 // no dead end, no behaviour the solver does not know), 1 otherwise, 2 on a usage error.
 //
-//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT] [--model]
+//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]
 //
 // LEVEL is a level number (0 is the tutorial) or a scene name; without one every level of the
 // catalogue is proven. With --replay the shortest solution of each level is written as a replay
-// file: OUT itself when one level is named, else OUT/<scene>_solve.txt (in lower case). --model
+// file: OUT itself when one level is named, else OUT/<scene>_solve.txt (in lower case); with --taps
+// it moves every piece by taps only, for a game with the TapToMove preference on. --model
 // also lists each level's pieces and reactions as the solver sees them.
 
 #include "game/GameTypes.h"
@@ -47,13 +48,14 @@ struct Options {
     std::vector<std::string> levels;
     std::filesystem::path replay;
     bool writeReplay = false;
+    bool taps = false;
     bool showModel = false;
 };
 
 int Usage(const char* why) {
     if (why) std::fprintf(stderr, "level_solve: %s\n", why);
     std::fprintf(stderr,
-                 "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT] [--model]\n");
+                 "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]\n");
     return 2;
 }
 
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return Usage("--replay needs a file or folder");
             o.replay = argv[++i];
             o.writeReplay = true;
+        } else if (a == "--taps") {
+            o.taps = true;
         } else if (a == "--model") {
             o.showModel = true;
         } else if (a.starts_with("--")) {
@@ -183,7 +187,8 @@ int main(int argc, char** argv) {
             const std::filesystem::path out =
                 replayIsFolder ? o.replay / (Lower(level->sceneName) + "_solve.txt") : o.replay;
             std::ofstream file(out, std::ios::binary);
-            file << Solver::WriteReplay(model, proof);
+            file << Solver::WriteReplay(model, proof, {},
+                                        o.taps ? Solver::ReplayStyle::Taps : Solver::ReplayStyle::Drags);
             if (!file) {
                 std::fprintf(stderr, "level_solve: cannot write %s\n", out.string().c_str());
                 allProven = false;

@@ -298,11 +298,15 @@ bool InputManager::TapOnPicked() {
 
 bool InputManager::TapHitsHeld(Vec2 world) const {
     const IQuestObject* held = questObject.Get();
-    Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(
-        world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, Platform::PhysicsWorld::kAllLayers);
-    if (!hit) return false;
-    const auto* found = hit.GetGameObject()->GetComponentInParent<IQuestObject>();
-    return found && found == held;
+    auto questUnder = [&](int mask) -> const IQuestObject* {
+        Platform::RaycastHit2D hit =
+            Framework::ClassExtensions::Raycast2DWithOrder(world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, mask);
+        return hit ? hit.GetGameObject()->GetComponentInParent<IQuestObject>() : nullptr;
+    };
+    if (questUnder(Platform::PhysicsWorld::kAllLayers) != held) return false;
+    // A held card may lie over the piece that wants it: a tap there gives the card.
+    const IQuestObject* below = questUnder(kAllButHeldMask);
+    return below == nullptr || below == held;
 }
 
 void InputManager::TapWhileHolding(Vec2 currentPos) {

@@ -91,7 +91,7 @@ private:
     bool TapOnPicked();
     /// A tap while an object is held by a tap: it is put down there, or taken back.
     void TapWhileHolding(Platform::Vec2 currentPos);
-    /// The tap at world point lands on the object held by the tap.
+    /// The tap at world point lands on the object held by the tap and on no other piece.
     [[nodiscard]] bool TapHitsHeld(Platform::Vec2 world) const;
     /// The tap hold ends (the glow goes); the object itself is left to the caller.
     void EndTapHold();

@@ -180,6 +180,26 @@ float QuestObjectView::TapTurnDegrees(float captureDegrees) {
     return captureDegrees > 0.0f ? std::min(kStep, 1.5f * captureDegrees) : kStep;
 }
 
+bool QuestObjectView::TapTurnsClockwise(Vec2 r) {
+    const bool byX = std::fabs(r.x) >= 0.2f * r.Length();
+    return byX ? r.x > 0.0f : r.y > 0.0f;
+}
+
+float QuestObjectView::TapTurnWithin(float z, float step, bool clamp, float minAngle, float maxAngle) {
+    auto refused = [&](float s) {
+        return QuestRotator::ClampRotation(Platform::MathF::WrapDegrees(z + s), minAngle, maxAngle);
+    };
+    if (!clamp || !refused(step)) return step;
+    // At the end of its range the piece turns only up to the end.
+    float allowed = 0.0f;
+    float over = step;
+    for (int i = 0; i < 20; ++i) {
+        const float mid = 0.5f * (allowed + over);
+        (refused(mid) ? over : allowed) = mid;
+    }
+    return allowed;
+}
+
 Vec2 QuestObjectView::TapStepTarget(Vec2 tapPos) const {
     const Platform::Transform& own = GetTransform();
     const Vec2 centre = own.Position().XY();
@@ -190,26 +210,10 @@ Vec2 QuestObjectView::TapStepTarget(Vec2 tapPos) const {
         return tapPos + line * (kTapSlideShare * towardsEnd);
     }
     if (questType != Type::ROTATION) return tapPos;
-    const bool byX = std::fabs(r.x) >= 0.2f * r.Length();
-    const bool clockwise = byX ? r.x > 0.0f : r.y > 0.0f;
-    float step = TapTurnDegrees(questRotator.snappingAngle) * (clockwise ? -1.0f : 1.0f);
-    if (questRotator.clampRotation) {
-        const float z = own.EulerAngles().z;
-        auto refused = [&](float s) {
-            return QuestRotator::ClampRotation(Platform::MathF::WrapDegrees(z + s), questRotator.minRotation,
-                                               questRotator.maxRotation);
-        };
-        // At the end of its range the piece turns only up to the end.
-        if (refused(step)) {
-            float allowed = 0.0f;
-            float over = step;
-            for (int i = 0; i < 20; ++i) {
-                const float mid = 0.5f * (allowed + over);
-                (refused(mid) ? over : allowed) = mid;
-            }
-            step = allowed;
-        }
-    }
+    const bool clockwise = TapTurnsClockwise(r);
+    const float step = TapTurnWithin(own.EulerAngles().z,
+                                     TapTurnDegrees(questRotator.snappingAngle) * (clockwise ? -1.0f : 1.0f),
+                                     questRotator.clampRotation, questRotator.minRotation, questRotator.maxRotation);
     const float c = std::cos(step * Platform::MathF::kDegToRad);
     const float s = std::sin(step * Platform::MathF::kDegToRad);
     return centre + Vec2(c * r.x - s * r.y, s * r.x + c * r.y);

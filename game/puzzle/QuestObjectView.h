@@ -71,6 +71,12 @@ public:
     /// Degrees of one tap turn: 15, or less for a piece whose goals catch it within less, so
     /// that steps from any angle come within its capture of every goal.
     [[nodiscard]] static float TapTurnDegrees(float captureDegrees);
+    /// A tap at r from a turning piece's pivot turns it clockwise: right of the pivot, or above
+    /// it when the tap is nearly straight above or below.
+    [[nodiscard]] static bool TapTurnsClockwise(Platform::Vec2 r);
+    /// The turn one tap gives a piece at angle z: `step`, or less where a clamped range
+    /// [minAngle, maxAngle] ends (0 at its end).
+    [[nodiscard]] static float TapTurnWithin(float z, float step, bool clamp, float minAngle, float maxAngle);
     /// Share of a line one tap slides a piece.
     static constexpr float kTapSlideShare = 0.25f;
     [[nodiscard]] bool IsWinCondition() const override { return _isWinCondition; }

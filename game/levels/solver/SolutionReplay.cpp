@@ -1,7 +1,10 @@
 #include "game/levels/solver/SolutionReplay.h"
 
+#include "game/puzzle/QuestObjectView.h"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace Tovanel::ILVO::Solver {
@@ -13,6 +16,8 @@ constexpr int kFirstFrame = 30;
 constexpr int kSettleOnPress = 19; // the finger rests on the piece before it moves
 constexpr int kRestBeforeLift = 17;
 constexpr int kPause = 45;
+constexpr int kTapPause = 60; // about a second between taps
+constexpr int kMaxTapsPerMove = 80;
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
@@ -63,11 +68,11 @@ public:
         Line("ended", to);
         frame_ += 30;
     }
-    void Tap(Vec2 at) {
+    void Tap(Vec2 at, int pause = kPause) {
         Line("began", at);
         frame_ += 6;
         Line("ended", at);
-        frame_ += kPause;
+        frame_ += pause;
     }
     void Wait(int frames) { frame_ += frames; }
     [[nodiscard]] std::string Text() const { return out_; }
@@ -94,8 +99,9 @@ struct Pose {
 
 class Player {
 public:
-    Player(const Level& level, const Proof& proof, const CollectionLayout& layout)
-        : level_(level), proof_(proof), layout_(layout), rules_(level), touches_(level) {
+    Player(const Level& level, const Proof& proof, const CollectionLayout& layout, ReplayStyle style)
+        : level_(level), proof_(proof), layout_(layout), taps_(style == ReplayStyle::Taps), rules_(level),
+          touches_(level) {
         for (const Piece& p : level.pieces) {
             poses_.push_back({p.position, p.kind == PieceKind::Turned ? p.startAngle : 0.0f});
         }
@@ -107,6 +113,7 @@ public:
                              (moves == 1 ? " move.\n" : " moves.\n");
         header += "# Frame 1 is the first frame of play; 60 frames a second. Positions are pixels of the\n"
                   "# 1080 x 1920 screen from its lower left.\n";
+        if (taps_) header += "# Only taps: played with the TapToMove preference on.\n";
         const bool givesCards = std::any_of(proof_.solution.begin(), proof_.solution.end(),
                                             [](const Move& m) { return m.kind == Move::Kind::GiveCard; });
         if (givesCards && !level_.cards.empty()) {
@@ -153,8 +160,58 @@ private:
         return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
     }
 
+    /// A point of the turned piece `i` for a tap that turns it clockwise or not: far from the
+    /// pivot, on no other piece.
+    [[nodiscard]] Vec2 TurnTap(int i, const State& s, bool clockwise) const {
+        const Vec2 pivot = poses_[Index(i)].position;
+        std::vector<Vec2> points = AreaNow(i).InsidePoints(15);
+        auto score = [&](Vec2 v) {
+            const Vec2 r = v - pivot;
+            float value = -Vec2::Distance(v, pivot);
+            if (QuestObjectView::TapTurnsClockwise(r) != clockwise) value += 2000.0f;
+            // Clear of the line between the two sides, where a step of the finger could flip it.
+            if (std::fabs(std::fabs(r.x) - 0.2f * r.Length()) < 0.05f * r.Length()) value += 500.0f;
+            if (Covered(v, i, s)) value += 1000.0f;
+            return value;
+        };
+        if (points.empty()) return pivot;
+        return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
+    }
+
+    /// Taps that turn piece `i` step by step by about `degrees` (a goal within its capture
+    /// catches it on the way, as on a release): until `done` says the angle is right, or at most
+    /// `maxTaps`. Returns the angle reached.
+    float TapTurn(int i, const State& s, float degrees, int maxTaps, const std::function<bool(float)>& done) {
+        const Piece& p = level_.pieces[Index(i)];
+        Pose& pose = poses_[Index(i)];
+        const bool clockwise = degrees < 0.0f;
+        const float step = QuestObjectView::TapTurnDegrees(p.captureAngle) * (clockwise ? -1.0f : 1.0f);
+        for (int k = 0; k < maxTaps && !done(pose.angle); ++k) {
+            touches_.Tap(touches_.Pixel(TurnTap(i, s, clockwise)), kTapPause);
+            const float turned = QuestObjectView::TapTurnWithin(pose.angle, step, p.clamp, p.minAngle, p.maxAngle);
+            pose.angle = NormalAngle(pose.angle + turned);
+            // A goal at the very edge of the capture may read back just outside it in the game.
+            if (p.win) {
+                for (const RotationGoal& g : p.goals) {
+                    if (std::fabs(AngleBetween(pose.angle, g.angle)) < p.captureAngle - 0.01f) {
+                        pose.angle = g.angle;
+                        break;
+                    }
+                }
+            }
+            if (std::fabs(turned) < 1e-3f) break; // the end of its range
+        }
+        return pose.angle;
+    }
+
     /// A finger circling the pivot by `degrees`, starting at `grab`.
     void TurnBy(int i, const State& s, float degrees) {
+        if (taps_) {
+            const float step = QuestObjectView::TapTurnDegrees(level_.pieces[Index(i)].captureAngle);
+            const int taps = std::max(1, static_cast<int>(std::lround(std::fabs(degrees) / step)));
+            (void)TapTurn(i, s, degrees, taps, [](float) { return false; });
+            return;
+        }
         const Vec2 pivot = poses_[Index(i)].position;
         const Vec2 grab = Grab(i, s);
         std::vector<Vec2> path;
@@ -182,6 +239,11 @@ private:
 
     void Carry(int i, const State& before, Vec2 dropWorld) {
         const Vec2 grab = Grab(i, before);
+        if (taps_) {
+            touches_.Tap(touches_.Pixel(grab), kTapPause);
+            touches_.Tap(touches_.Pixel(dropWorld), kTapPause);
+            return;
+        }
         touches_.Drag({touches_.Pixel(grab), touches_.Pixel(dropWorld)}, 75);
     }
 
@@ -197,7 +259,12 @@ private:
         std::vector<Vec2> points = area.InsidePoints(9);
         const Vec2 centre = area.Centre();
         if (points.empty()) return centre;
-        auto score = [&](Vec2 v) { return Vec2::Distance(v, centre) + (Covered(v, except, s) ? 1000.0f : 0.0f); };
+        auto score = [&](Vec2 v) {
+            float value = Vec2::Distance(v, centre) + (Covered(v, except, s) ? 1000.0f : 0.0f);
+            // A tap on the piece held by a tap takes it back instead of putting it down.
+            if (taps_ && except >= 0 && AreaNow(except).Contains(v)) value += 500.0f;
+            return value;
+        };
         return *std::min_element(points.begin(), points.end(), [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
     }
 
@@ -214,6 +281,13 @@ private:
         stripCard_ = wanted; // the strip opens on it again next time
         touches_.Tap(layout_.button);
         touches_.Wait(15);
+        if (taps_) {
+            // A tap on the card beside the middle one brings it to the middle.
+            for (int k = 0; k < swipes; ++k) touches_.Tap(goForward ? layout_.nextCard : layout_.lastCard, kTapPause);
+            touches_.Tap(layout_.currentCard, kTapPause);
+            touches_.Tap(touches_.Pixel(DropPoint(AreaNow(m.piece), m.piece, before)), kTapPause);
+            return;
+        }
         const Vec2 left = layout_.currentCard - Vec2(layout_.swipeHalfWidth, 0.0f);
         const Vec2 right = layout_.currentCard + Vec2(layout_.swipeHalfWidth, 0.0f);
         for (int k = 0; k < swipes; ++k) {
@@ -229,12 +303,48 @@ private:
         touches_.Drag({layout_.currentCard, pulled, target}, 60);
     }
 
+    /// Taps on the slid piece `i`, each on the side of the end it should go to, until it stands
+    /// at `share` of its line (a release within its capture of an end puts it on the end).
+    void TapSlide(int i, const State& s, float share) {
+        const Piece& p = level_.pieces[Index(i)];
+        Pose& pose = poses_[Index(i)];
+        const Vec2 line = p.lineEnd - p.lineStart;
+        const float length = line.Length();
+        if (length < 1e-4f) return;
+        const Vec2 dir = line * (1.0f / length);
+        float at = std::clamp(Vec2::Dot(pose.position - p.lineStart, dir) / length, 0.0f, 1.0f);
+        for (int k = 0; k < kMaxTapsPerMove && std::fabs(at - share) > 1e-2f; ++k) {
+            const float way = share > at ? 1.0f : -1.0f;
+            const std::vector<Vec2> points = AreaNow(i).InsidePoints(15);
+            Vec2 tap = pose.position;
+            if (!points.empty()) {
+                auto score = [&](Vec2 v) {
+                    float value = -way * Vec2::Dot(v - pose.position, dir);
+                    if (Covered(v, i, s)) value += 1000.0f;
+                    return value;
+                };
+                tap = *std::min_element(points.begin(), points.end(),
+                                        [&](Vec2 a, Vec2 b) { return score(a) < score(b); });
+            }
+            touches_.Tap(touches_.Pixel(tap), kTapPause);
+            at = std::clamp(at + way * QuestObjectView::kTapSlideShare, 0.0f, 1.0f);
+            if (at * length < p.captureDistance) at = 0.0f;
+            if ((1.0f - at) * length < p.captureDistance) at = 1.0f;
+            pose.position = p.lineStart + line * at;
+        }
+    }
+
     void Do(const Move& m, const State& before, const State& after) {
         const Piece& p = level_.pieces[Index(m.piece)];
         Pose& pose = poses_[Index(m.piece)];
         switch (m.kind) {
         case Move::Kind::TurnToGoal: {
             const float target = rules_.GoalAngle(p, m.target);
+            if (taps_) {
+                (void)TapTurn(m.piece, before, TurnTo(p, pose.angle, target), kMaxTapsPerMove,
+                              [&](float a) { return std::fabs(AngleBetween(a, target)) < 1e-2f; });
+                break;
+            }
             TurnBy(m.piece, before, TurnTo(p, pose.angle, target));
             const int goal = rules_.GoalAt(p, target);
             if (goal >= 0) pose.angle = p.goals[Index(goal)].angle;
@@ -243,6 +353,13 @@ private:
         case Move::Kind::TurnAway: {
             float away = pose.angle;
             (void)rules_.AwayAngle(p, away);
+            if (taps_) {
+                // Step until no goal catches the piece any more.
+                int taps = 0;
+                (void)TapTurn(m.piece, before, TurnTo(p, pose.angle, away), kMaxTapsPerMove,
+                              [&](float a) { return taps++ > 0 && rules_.GoalAt(p, a) < 0; });
+                break;
+            }
             TurnBy(m.piece, before, TurnTo(p, pose.angle, away));
             break;
         }
@@ -285,6 +402,10 @@ private:
             break;
         }
         case Move::Kind::Slide: {
+            if (taps_) {
+                TapSlide(m.piece, before, m.target == 2 ? 1.0f : m.target == 0 ? 0.0f : 0.5f);
+                break;
+            }
             const Vec2 target = m.target == 2   ? p.lineEnd
                                 : m.target == 0 ? p.lineStart
                                                 : (p.lineStart + p.lineEnd) * 0.5f;
@@ -298,7 +419,9 @@ private:
             break;
         }
         case Move::Kind::Tap:
-        case Move::Kind::Touch: touches_.Tap(touches_.Pixel(Grab(m.piece, before))); break;
+        case Move::Kind::Touch:
+            touches_.Tap(touches_.Pixel(Grab(m.piece, before)), taps_ ? kTapPause : kPause);
+            break;
         case Move::Kind::GiveCard: GiveCard(m, before); break;
         }
         // Glides started by this move end before the next one.
@@ -310,6 +433,7 @@ private:
     const Level& level_;
     const Proof& proof_;
     const CollectionLayout& layout_;
+    bool taps_;
     Rules rules_;
     Touches touches_;
     std::vector<Pose> poses_;
@@ -318,9 +442,9 @@ private:
 
 } // namespace
 
-std::string WriteReplay(const Level& level, const Proof& proof, const CollectionLayout& layout) {
+std::string WriteReplay(const Level& level, const Proof& proof, const CollectionLayout& layout, ReplayStyle style) {
     if (!proof.clearable) return {};
-    return Player(level, proof, layout).Play();
+    return Player(level, proof, layout, style).Play();
 }
 
 } // namespace Tovanel::ILVO::Solver

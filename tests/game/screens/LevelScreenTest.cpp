@@ -1,5 +1,7 @@
 #include "game/screens/LevelScreen.h"
 
+#include "game/comfort/ComfortSettings.h"
+
 #include "game/screens/CardCollectionDragIn.h"
 #include "game/screens/CardsWorld.h"
 
@@ -270,6 +272,48 @@ TEST(CardCollectionDragIn, ACardHeldWhenTheGameStateChangesGoesBackIntoTheCollec
     w.Step(1);
     EXPECT_EQ(w.Inputs()->HeldObject(), nullptr);
     EXPECT_EQ(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr) << "no card is left on the picture";
+}
+
+// With taps moving pieces: a tap on a card beside the middle brings it to the middle, a tap on
+// the middle card picks it up, and a tap on the piece that wants it gives it.
+TEST(LevelScreen, WithTapsACardIsBroughtToTheMiddlePickedUpAndGivenByTaps) {
+    CardsWorld w;
+    ScreenScene s(w);
+    ASSERT_NO_FATAL_FAILURE(w.StartLevel(7));
+    auto& postman = w.Piece("Postman", QuestObjectView::Type::CARD_DROP, {2, 3, 0}, [](QuestObjectView& q) {
+        q._isInteractive = false;
+        q.questCardDrop.cardWaitingFor = 3;
+    });
+    Tovanel::ILVO::ComfortSettings::SetTapToMove(true);
+    s.screen->ShowCardCollection();
+    ASSERT_EQ(s.CurrentIndex(), 1);
+    // The strip's card controls take the press; the finger's tap ends on empty ground.
+    auto tapCard = [&](void (LevelScreen::*press)()) {
+        w.Frame([&] {
+            w.Input().OnTouch(Platform::TouchAction::Down, 0, {540, 700});
+            (s.screen->*press)();
+        });
+        w.Frame([&] { w.Input().OnTouch(Platform::TouchAction::Up, 0, {540, 700}); });
+    };
+    tapCard(&LevelScreen::ButtonNextCard);
+    tapCard(&LevelScreen::ButtonNextCard);
+    EXPECT_EQ(s.CurrentIndex(), 3) << "two taps on the next card";
+    EXPECT_EQ(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr);
+
+    tapCard(&LevelScreen::ButtonCurrentCard);
+    auto* card = w.Engine().FindObjectOfType<CardCollectionDragIn>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->CardNumber(), 3);
+    EXPECT_EQ(w.Inputs()->HeldObject(), card);
+    EXPECT_TRUE(w.Inputs()->HoldsByTap()) << "held after the finger lifted";
+    EXPECT_FALSE(s.screen->IsCollectionShown());
+
+    w.Down({2, 3});
+    w.Up({2, 3});
+    EXPECT_TRUE(w.Log().Contains("Dropping card on: Postman"));
+    EXPECT_TRUE(postman.HasWon());
+    w.Step(1);
+    EXPECT_EQ(w.Engine().FindObjectOfType<CardCollectionDragIn>(), nullptr) << "used up";
 }
 
 // --- dropping a card --------------------------------------------------------------------------
