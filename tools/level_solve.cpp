@@ -54,8 +54,9 @@ struct Options {
 
 int Usage(const char* why) {
     if (why) std::fprintf(stderr, "level_solve: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]\n");
+    std::fprintf(
+        stderr,
+        "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]\n");
     return 2;
 }
 

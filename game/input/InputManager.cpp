@@ -299,8 +299,8 @@ bool InputManager::TapOnPicked() {
 bool InputManager::TapHitsHeld(Vec2 world) const {
     const IQuestObject* held = questObject.Get();
     auto questUnder = [&](int mask) -> const IQuestObject* {
-        Platform::RaycastHit2D hit =
-            Framework::ClassExtensions::Raycast2DWithOrder(world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, mask);
+        Platform::RaycastHit2D hit = Framework::ClassExtensions::Raycast2DWithOrder(
+            world, Vec2::Zero(), Platform::PhysicsWorld::kUnlimited, mask);
         return hit ? hit.GetGameObject()->GetComponentInParent<IQuestObject>() : nullptr;
     };
     if (questUnder(Platform::PhysicsWorld::kAllLayers) != held) return false;

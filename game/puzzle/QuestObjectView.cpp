@@ -211,9 +211,9 @@ Vec2 QuestObjectView::TapStepTarget(Vec2 tapPos) const {
     }
     if (questType != Type::ROTATION) return tapPos;
     const bool clockwise = TapTurnsClockwise(r);
-    const float step = TapTurnWithin(own.EulerAngles().z,
-                                     TapTurnDegrees(questRotator.snappingAngle) * (clockwise ? -1.0f : 1.0f),
-                                     questRotator.clampRotation, questRotator.minRotation, questRotator.maxRotation);
+    const float step =
+        TapTurnWithin(own.EulerAngles().z, TapTurnDegrees(questRotator.snappingAngle) * (clockwise ? -1.0f : 1.0f),
+                      questRotator.clampRotation, questRotator.minRotation, questRotator.maxRotation);
     const float c = std::cos(step * Platform::MathF::kDegToRad);
     const float s = std::sin(step * Platform::MathF::kDegToRad);
     return centre + Vec2(c * r.x - s * r.y, s * r.x + c * r.y);

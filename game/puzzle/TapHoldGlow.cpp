@@ -54,7 +54,8 @@ Platform::Routine TapHoldGlow::Run(Platform::Transform& piece) {
 
 void TapHoldGlow::Apply(Platform::Rgba tint) {
     for (auto& [renderer, own] : colours) {
-        if (Platform::Renderer* r = renderer.Get()) r->SetColor({own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a});
+        if (Platform::Renderer* r = renderer.Get())
+            r->SetColor({own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a});
     }
 }
 

@@ -419,9 +419,7 @@ private:
             break;
         }
         case Move::Kind::Tap:
-        case Move::Kind::Touch:
-            touches_.Tap(touches_.Pixel(Grab(m.piece, before)), taps_ ? kTapPause : kPause);
-            break;
+        case Move::Kind::Touch: touches_.Tap(touches_.Pixel(Grab(m.piece, before)), taps_ ? kTapPause : kPause); break;
         case Move::Kind::GiveCard: GiveCard(m, before); break;
         }
         // Glides started by this move end before the next one.

@@ -1,6 +1,6 @@
-#include "../puzzle/PuzzleWorld.h"
 #include "game/comfort/ComfortSettings.h"
 
+#include "../puzzle/PuzzleWorld.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,16 @@ TEST(TapToMove, ASecondTapAnywhereElseDropsThereAndOnThePieceOrOutsideTakesItBac
         bool loggedTakenBack;
     };
     const Case cases[] = {
-        {"on empty ground: dropped there, no spot, so home", [](TapBoard& b) { Tap(b.w, {0, 0}); }, false},
-        {"on the held piece", [](TapBoard& b) { Tap(b.w, {-2, -3}); }, true},
+        {"on empty ground: dropped there, no spot, so home",
+         [](TapBoard& b) {
+             Tap(b.w, {0, 0});
+         },
+         false},
+        {"on the held piece",
+         [](TapBoard& b) {
+             Tap(b.w, {-2, -3});
+         },
+         true},
         {"outside the play column",
          [](TapBoard& b) {
              b.w.Engine().Service<Platform::Screen>().SetSize(1536, 2048);
@@ -136,17 +144,16 @@ TEST(TapToMove, ATurningPieceTurnsOneStepTowardsTheSideTapped) {
         PuzzleWorld w;
         w.StartLevel();
         ComfortSettings::SetTapToMove(true);
-        QuestObjectView& wheel = w.Piece(
-            "wheel", QType::ROTATION, {0, 0, 0},
-            [&](QuestObjectView& p) {
-                p._isWinCondition = false;
-                p.questRotator.snappingAngle = c.capture;
-                p.questRotator.clampRotation = c.clamp;
-                p.questRotator.minRotation = 0;
-                p.questRotator.maxRotation = 20;
-                p.GetTransform().SetRotation(Platform::Quat::Euler(0, 0, c.startZ));
-            },
-            {4, 4});
+        QuestObjectView& wheel = w.Piece("wheel", QType::ROTATION, {0, 0, 0},
+                                         [&](QuestObjectView& p) {
+                                             p._isWinCondition = false;
+                                             p.questRotator.snappingAngle = c.capture;
+                                             p.questRotator.clampRotation = c.clamp;
+                                             p.questRotator.minRotation = 0;
+                                             p.questRotator.maxRotation = 20;
+                                             p.GetTransform().SetRotation(Platform::Quat::Euler(0, 0, c.startZ));
+                                         },
+                                         {4, 4});
         for (Vec2 at : c.taps) Tap(w, at);
         EXPECT_EQ(w.Inputs()->HeldObject(), nullptr);
         EXPECT_NEAR(wheel.GetTransform().EulerAngles().z, c.expectedZ, 0.05f);

@@ -1,7 +1,6 @@
 #include "game/screens/LevelScreen.h"
 
 #include "game/comfort/ComfortSettings.h"
-
 #include "game/screens/CardCollectionDragIn.h"
 #include "game/screens/CardsWorld.h"
 
