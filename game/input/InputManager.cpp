@@ -44,6 +44,7 @@ InputManager::InputManager() {
     RegisterUpdate();
     RegisterGameState();
     QuestObjectView::OnActiveInactive.Add<&InputManager::OnObjectActiveInactive>(this);
+    ComfortSettings::OnChanged.Add<&InputManager::OnComfortChanged>(this);
     if (GameManagerView* manager = GameManagerView::Instance()) {
         hoverCheckMoveMargin = manager->InputHoverMargin();
         timeToHoverDrop = manager->InputHoverDropTime();
@@ -52,7 +53,20 @@ InputManager::InputManager() {
     Platform::Log::Info(std::string("Can we use Gyro? ") + BoolText(gyro));
 }
 
-InputManager::~InputManager() { QuestObjectView::OnActiveInactive.Remove<&InputManager::OnObjectActiveInactive>(this); }
+InputManager::~InputManager() {
+    QuestObjectView::OnActiveInactive.Remove<&InputManager::OnObjectActiveInactive>(this);
+    ComfortSettings::OnChanged.Remove<&InputManager::OnComfortChanged>(this);
+}
+
+void InputManager::OnComfortChanged(const void* /*sender*/) {
+    // Taps switched off while something is held by one: it goes back at once.
+    if (!tapHeld || ComfortSettings::TapToMove()) return;
+    IQuestObject* held = questObject.Get();
+    EndTapHold();
+    touchOnTapHeld = false;
+    questObject = nullptr;
+    if (held) held->CancelTapHold(lastWorldPos);
+}
 
 void InputManager::OnUpdate() {
     const Platform::Input& input = GetEngine().Service<Platform::Input>();
@@ -122,13 +136,7 @@ void InputManager::InputStart(Vec2 currentPos) {
     tapCandidate = tapMode;
     touchOnTapHeld = false;
     if (tapHeld && !questObject) tapHeld = false;
-    if (tapHeld && !tapMode) {
-        // Taps were switched off while something was held by one: it goes back.
-        IQuestObject* held = questObject.Get();
-        EndTapHold();
-        questObject = nullptr;
-        held->CancelTapHold(lastWorldPos);
-    }
+    if (tapHeld && !tapMode) OnComfortChanged(nullptr);
     if (tapHeld) {
         // The touch is about the held object: it is put down where the touch ends.
         touchOnTapHeld = true;

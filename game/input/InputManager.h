@@ -95,6 +95,8 @@ private:
     [[nodiscard]] bool TapHitsHeld(Platform::Vec2 world) const;
     /// The tap hold ends (the glow goes); the object itself is left to the caller.
     void EndTapHold();
+    /// Taps switched off take back what a tap holds.
+    void OnComfortChanged(const void* sender);
     [[nodiscard]] float TapSlopPixels() const;
 
     [[nodiscard]] bool IsPlayState() const;

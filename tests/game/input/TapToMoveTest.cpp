@@ -86,10 +86,11 @@ TEST(TapToMove, ASecondTapAnywhereElseDropsThereAndOnThePieceOrOutsideTakesItBac
              b.w.Frame([&] { b.w.Input().OnTouch(Platform::TouchAction::Up, 0, {100, 1000}); });
          },
          true},
-        {"after taps were switched off",
+        {"taps switched off in the settings",
          [](TapBoard& b) {
              ComfortSettings::SetTapToMove(false);
-             Tap(b.w, {0, 0});
+             EXPECT_FALSE(b.w.Inputs()->HoldsByTap()) << "at once, before any touch";
+             b.w.Rest(1);
          },
          false},
     };
