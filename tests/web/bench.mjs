@@ -85,9 +85,9 @@ try {
   await phone.tap(540, 769);
   await phone.waitFor(/Changing Gamestate to 'MAIN_PHASE'\/'IN_STATE'/, 30000);
   await phone.pause(3000);
-  await phone.tap(540, 558);
+  await phone.tap(540, 640);
   await phone.pause(1500);
-  await phone.tap(540, 558);
+  await phone.tap(540, 640);
   await phone.pause(1500);
   await startFrameTimes(phone);
   await phone.pause(2000);

@@ -33,9 +33,9 @@ try {
   // The first time, the tutorial's two pages open by themselves after a moment: read, then Next twice.
   await phone.pause(3000);
   await phone.screenshot(`${out}/tutorial.png`);
-  await phone.tap(540, 558);
+  await phone.tap(540, 640);
   await phone.pause(2000);
-  await phone.tap(540, 558);
+  await phone.tap(540, 640);
   await phone.pause(1500);
   const clearedBefore = phone.count(/LEVEL CLEARED/);
   await phone.playReplay(`${replays}/tutorial_solve.txt`);
