@@ -60,15 +60,18 @@ void HintManager::OnNewHint(const void*, const HintPointer::NewHintArgs& e) { Ad
 
 void HintManager::OnGameStateChanged(const void*, const Framework::GameStateEventArgs& e) {
     const GameState state = e.Value();
-    // The credits card has no hints to give: the jar is not drawn on it, faded or not. Its
-    // pictures are switched off rather than its object, which must go on hearing the states.
-    if (state == GameState::CREDITS && hiddenForCredits.empty()) {
+    // The credits card, the cleared card and the end have no hints to give: the jar is not drawn
+    // on them, faded or not. Its pictures are switched off rather than its object, which must go
+    // on hearing the states.
+    const bool noHints =
+        state == GameState::CREDITS || state == GameState::LEVEL_CLEARED || state == GameState::GAME_WON;
+    if (noHints && hiddenForCredits.empty()) {
         for (Platform::Graphic* graphic : GetGameObject().GetComponentsInChildren<Platform::Graphic>()) {
             if (!graphic->IsEnabled()) continue;
             graphic->SetEnabled(false);
             hiddenForCredits.emplace_back(graphic);
         }
-    } else if (state != GameState::CREDITS) {
+    } else if (!noHints) {
         for (const auto& graphic : hiddenForCredits) {
             if (Platform::Graphic* shown = graphic.Get()) shown->SetEnabled(true);
         }

@@ -92,7 +92,7 @@ private:
     double lastReleaseTime = 0.0;
     std::vector<Platform::Handle<HintParticle>> allHintParticles;
     bool isActive = false;
-    /// The jar's pictures switched off for the credits.
+    /// The jar's pictures switched off for the credits, the cleared card and the end.
     std::vector<Platform::Handle<Platform::Graphic>> hiddenForCredits;
     bool buttonPressed = false;
     bool newPress = false;

@@ -177,18 +177,21 @@ TEST(HintManager, LeavingPlayForgetsPointersAndWaitingParticles) {
     EXPECT_TRUE(s.button->Interactable()) << "a reset by a state change leaves the button as it was";
 }
 
-TEST(HintManager, TheJarIsNotDrawnOnTheCreditsCardAndComesBackWithTheNextStory) {
-    CardsWorld w;
-    HintButtonScene s(w);
-    auto& jar = s.manager->GetGameObject().AddComponent<Platform::UiImage>();
-    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
-    ASSERT_TRUE(jar.IsEnabled());
-    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::CREDITS));
-    EXPECT_FALSE(jar.IsEnabled()) << "no faded jar on the credits card";
-    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::STORY_SCREEN));
-    EXPECT_TRUE(jar.IsEnabled());
-    ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
-    EXPECT_TRUE(s.manager->IsActive()) << "and it gathers hints again";
+TEST(HintManager, TheJarIsNotDrawnOnTheCardsThatGiveNoHintsAndComesBackWithTheNextStory) {
+    for (const GameState noHints : {GameState::CREDITS, GameState::LEVEL_CLEARED, GameState::GAME_WON}) {
+        SCOPED_TRACE(static_cast<int>(noHints));
+        CardsWorld w;
+        HintButtonScene s(w);
+        auto& jar = s.manager->GetGameObject().AddComponent<Platform::UiImage>();
+        ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+        ASSERT_TRUE(jar.IsEnabled());
+        ASSERT_NO_FATAL_FAILURE(w.EnterState(noHints));
+        EXPECT_FALSE(jar.IsEnabled()) << "no faded jar on the credits, cleared or end card";
+        ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::STORY_SCREEN));
+        EXPECT_TRUE(jar.IsEnabled());
+        ASSERT_NO_FATAL_FAILURE(w.EnterState(GameState::MAIN_PHASE));
+        EXPECT_TRUE(s.manager->IsActive()) << "and it gathers hints again";
+    }
 }
 
 TEST(HintManager, ATemplateWithoutAParticleIsRefused) {
