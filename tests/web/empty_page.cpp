@@ -1,9 +1,9 @@
 // The baseline of the web benchmarks: an SDL page built as the game is, that only clears its
 // canvas every frame. "EMPTY FIRST FRAME" reaches the console once the first frame is shown.
 #include <SDL.h>
-#include <emscripten.h>
 
 #include <cstdio>
+#include <emscripten.h>
 
 namespace {
 SDL_Renderer* gRenderer = nullptr;
@@ -11,8 +11,7 @@ bool gShown = false;
 
 void Frame() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e)) {}
     SDL_SetRenderDrawColor(gRenderer, 40, 30, 50, 255);
     SDL_RenderClear(gRenderer);
     SDL_RenderPresent(gRenderer);
