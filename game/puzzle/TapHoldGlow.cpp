@@ -26,11 +26,12 @@ Platform::Rgba TapHoldGlow::TintAt(float t) {
 
 Platform::Rgba TapHoldGlow::HaloAt(float t) { return {1.0f, 0.82f, 0.35f, 0.55f + 0.35f * Breath(t)}; }
 
-Platform::Routine TapHoldGlow::Run(Platform::Transform& piece) {
+Platform::Routine TapHoldGlow::Run(Platform::Transform& piece, bool withHalo) {
     Restore();
     for (Platform::Renderer* r : piece.GetGameObject().GetComponentsInChildren<Platform::Renderer>())
         colours.emplace_back(Platform::Handle<Platform::Renderer>(r), r->GetColor());
-    if (auto* own = piece.GetGameObject().GetComponent<Platform::SpriteRenderer>(); own && own->GetSprite()) {
+    if (auto* own = piece.GetGameObject().GetComponent<Platform::SpriteRenderer>();
+        withHalo && own && own->GetSprite()) {
         Platform::GameObject& o = Platform::Engine::Current().CreateGameObject("TapHoldHalo", &piece);
         o.SetLayer(piece.GetGameObject().Layer());
         auto& copy = o.AddComponent<Platform::SpriteRenderer>();

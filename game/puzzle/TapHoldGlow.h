@@ -21,8 +21,9 @@ namespace Tovanel::ILVO {
 class TapHoldGlow {
 public:
     /// Remembers the colours of piece's renderers and tints them; the routine keeps them pulsing
-    /// and must run on the piece.
-    [[nodiscard]] Platform::Routine Run(Platform::Transform& piece);
+    /// and must run on the piece. Without withHalo only the tint shows (a card, whose picture is
+    /// a plain rectangle inside its frame).
+    [[nodiscard]] Platform::Routine Run(Platform::Transform& piece, bool withHalo = true);
     /// Gives every renderer its remembered colour back.
     void Restore();
 

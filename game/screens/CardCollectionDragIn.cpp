@@ -81,6 +81,12 @@ void CardCollectionDragIn::DropHold() {
     GetEngine().Destroy(GetGameObject());
 }
 
+void CardCollectionDragIn::ShowTapHold(bool held) {
+    if (tapGlowRoutine.IsRunning()) StopRoutine(tapGlowRoutine);
+    tapGlow.Restore();
+    if (held) tapGlowRoutine = StartRoutine(tapGlow.Run(GetTransform(), false));
+}
+
 void CardCollectionDragIn::CancelTapHold(Platform::Vec2 /*pickPos*/) {
     Platform::Log::Info("Card taken back: " + Name());
     if (!returnCoroutine.IsRunning()) returnCoroutine = StartRoutine(Return());

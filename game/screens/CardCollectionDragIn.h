@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/puzzle/IQuestObject.h"
+#include "game/puzzle/TapHoldGlow.h"
 
 #include "framework/core/LevelCatalogue.h"
 #include "framework/core/MonoListener.h"
@@ -43,6 +44,8 @@ public:
     void CancelTapHold(Platform::Vec2 pickPos) override;
     /// A tap on the card picks it up; a second tap gives it.
     [[nodiscard]] TapRule TapMoves() const override { return TapRule::PickUp; }
+    /// Held by a tap, the card glows as a held piece does.
+    void ShowTapHold(bool held) override;
     void AwakeObject(bool) override {}
     [[nodiscard]] bool IsWinCondition() const override { return false; }
     [[nodiscard]] int CurrentGoalLayer() const override { return 0; }
@@ -69,6 +72,8 @@ private:
     Platform::Handle<LevelScreen> parent;
     Platform::Vec3 instaPos;
     Platform::RoutineHandle returnCoroutine;
+    TapHoldGlow tapGlow;
+    Platform::RoutineHandle tapGlowRoutine;
     bool isAwake = false;
 };
 
