@@ -3,6 +3,7 @@
 #include "game/levels/CardProgress.h"
 #include "game/levels/LevelContainer.h"
 #include "game/puzzle/PuzzleTerms.h"
+#include "game/puzzle/QuestObjectView.h"
 #include "game/screens/CardCollectionDragIn.h"
 
 #include "framework/core/GameManagerView.h"
@@ -11,7 +12,10 @@
 
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Registration.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Rect.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/ui/RectTransform.h"
 
@@ -57,6 +61,44 @@ Platform::Vec3 WorldPositionOf(Platform::Component& control) {
     world.z = 0.0f;
     return world;
 }
+Platform::Rect Bounding(std::span<const Platform::Vec2> points) {
+    Platform::Vec2 lo = points.front();
+    Platform::Vec2 hi = points.front();
+    for (const Platform::Vec2& p : points) {
+        lo = Platform::Vec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Platform::Vec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+/// The screen rectangles of what the player must see while choosing a card: each piece that
+/// still wants one, with its thought (every picture drawn on it or under it). A piece still
+/// asleep counts too: its thought already shows, and the player plans ahead.
+std::vector<Platform::Rect> CardWantersOnScreen(Platform::Engine& engine) {
+    std::vector<Platform::Rect> out;
+    const Platform::Camera* camera = Platform::Camera::Main();
+    if (!camera) return out;
+    for (QuestObjectView* piece : engine.FindObjectsOfType<QuestObjectView>()) {
+        if (piece->questType != QuestObjectView::Type::CARD_DROP || piece->HasWon()) continue;
+        for (auto* sprite : piece->GetGameObject().GetComponentsInChildren<Platform::SpriteRenderer>()) {
+            if (!sprite->GetSprite()) continue;
+            const Platform::Rect local = sprite->LocalBounds();
+            const Platform::Transform& t = sprite->GetTransform();
+            const Platform::Vec2 corners[4] = {
+                {local.x, local.y}, {local.XMax(), local.y}, {local.XMax(), local.YMax()}, {local.x, local.YMax()}};
+            Platform::Vec2 seen[4];
+            for (int i = 0; i < 4; ++i)
+                seen[i] = camera->WorldToScreen(t.TransformPoint(Platform::Vec3(corners[i]))).XY();
+            out.push_back(Bounding(seen));
+        }
+    }
+    return out;
+}
+
+bool Meets(const Platform::Rect& a, const Platform::Rect& b) {
+    const Platform::Rect overlap = Platform::Rect::Intersect(a, b);
+    return overlap.width > 0.0f && overlap.height > 0.0f;
+}
 } // namespace
 
 void LevelScreen::Describe(Platform::Fields<LevelScreen>& f) {
@@ -68,6 +110,8 @@ void LevelScreen::Describe(Platform::Fields<LevelScreen>& f) {
         .Field("nextCardImage", &LevelScreen::nextCardImage)
         .Field("currentCardName", &LevelScreen::currentCardName)
         .Field("cardBackPicture", &LevelScreen::cardBackPicture)
+        .Field("cardStrip", &LevelScreen::cardStrip)
+        .Field("cardStripPlaces", &LevelScreen::cardStripPlaces)
         .Method("ButtonCardCollection", &LevelScreen::ButtonCardCollection)
         .Method("ShowCardCollection", &LevelScreen::ShowCardCollection)
         .Method("ButtonSwitchCard", &LevelScreen::ButtonSwitchCard)
@@ -149,8 +193,32 @@ void LevelScreen::ShowCardCollection() {
     SetCollectionVisibility();
 }
 
+void LevelScreen::PlaceStrip() {
+    Platform::RectTransform* strip = cardStrip.Get();
+    if (!strip || cardStripPlaces.empty()) return;
+    const std::vector<Platform::Rect> wanters = CardWantersOnScreen(GetEngine());
+    Platform::RectTransform* chosen = nullptr;
+    for (const auto& handle : cardStripPlaces) {
+        Platform::RectTransform* place = handle.Get();
+        if (!place) continue;
+        chosen = place;
+        Platform::Vec2 corners[4];
+        place->WorldCorners(corners);
+        const Platform::Rect rect = Bounding(corners);
+        if (std::none_of(wanters.begin(), wanters.end(), [&](const Platform::Rect& w) { return Meets(w, rect); }))
+            break;
+    }
+    if (!chosen) return;
+    strip->Set(chosen->AnchorMin(), chosen->AnchorMax(), chosen->Pivot(), chosen->SizeDelta(),
+               chosen->AnchoredPosition());
+    strip->GetTransform().SetLocalScale(chosen->GetTransform().LocalScale());
+}
+
 void LevelScreen::SetCollectionVisibility() {
-    if (showCardCollection) DisplayCards();
+    if (showCardCollection) {
+        PlaceStrip();
+        DisplayCards();
+    }
     // A closed strip shows no card to pull out: a press on it ends with it.
     if (!showCardCollection) cardDragDelegate.reset();
     for (const auto& handle : activateForCardCollection) {

@@ -9,6 +9,7 @@
 #include "platform/content/FieldReaders.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Handle.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 
@@ -90,10 +91,16 @@ public:
     Platform::Handle<Platform::Text> currentCardName;
     /// Shown in place of a card's picture while its level has not been cleared.
     std::shared_ptr<Platform::Sprite> cardBackPicture;
+    /// The strip, moved on opening to the first of cardStripPlaces (empty rects laid out where
+    /// it may sit, by preference) that leaves every piece still wanting a card, and its thought,
+    /// in sight; to the last place when none does.
+    Platform::Handle<Platform::RectTransform> cardStrip;
+    std::vector<Platform::Handle<Platform::RectTransform>> cardStripPlaces;
 
     static void Describe(Platform::Fields<LevelScreen>& f);
 
 private:
+    void PlaceStrip();
     void PressCard(const std::shared_ptr<Framework::ILevel>& card, Platform::UiImage* picture);
     /// Shows the collection button in a level that offers the collection, hides it otherwise;
     /// true when it is offered.

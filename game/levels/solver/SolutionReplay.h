@@ -7,10 +7,11 @@
 namespace Tovanel::ILVO::Solver {
 
 /// Where the in-level screen puts the card collection on the 1080 x 1920 screen, in pixels from
-/// the lower left: its button, and the row of the strip (the current card in the middle).
+/// the lower left: its button, and the row of the strip (the current card in the middle) as it
+/// opens where a piece wants a card: at the top, clear of that piece.
 struct CollectionLayout {
     Vec2 button{720.0f, 330.0f};
-    Vec2 currentCard{540.0f, 700.0f};
+    Vec2 currentCard{540.0f, 1441.0f};
     float swipeHalfWidth = 120.0f;
     /// The cards beside the middle one.
     Vec2 lastCard{220.0f, 690.0f};
