@@ -14,8 +14,8 @@ struct CollectionLayout {
     Vec2 currentCard{540.0f, 1441.0f};
     float swipeHalfWidth = 120.0f;
     /// The cards beside the middle one.
-    Vec2 lastCard{220.0f, 690.0f};
-    Vec2 nextCard{860.0f, 690.0f};
+    Vec2 lastCard{303.0f, 1434.0f};
+    Vec2 nextCard{777.0f, 1434.0f};
 };
 
 /// How the replay's finger moves pieces: by drags, or only by taps (for a game whose player
