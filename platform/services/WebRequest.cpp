@@ -1,6 +1,7 @@
 #include "platform/services/WebRequest.h"
 
 #include "platform/services/Log.h"
+#include "platform/services/WebRequestLocalFile.h"
 
 #include <curl/curl.h>
 
@@ -26,15 +27,9 @@ void EnsureCurlInitialised() {
     (void)initialised;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
+} // namespace
 
-// Only a regular file is read: a FIFO or a device named by the address would block the open (or
-// every read) for good, so the open does not wait and anything else is refused.
+// The open does not wait, so a FIFO cannot hold it.
 std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -55,8 +50,6 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
     return file;
 }
 
-} // namespace
-
 struct WebRequest::Handles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
@@ -75,21 +68,6 @@ struct WebRequest::Handles {
     }
 };
 
-bool WebRequest::IsSupportedAddress(std::string_view url) {
-    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "file://");
-}
-
-// A file address read in slices by Poll (curl reads a file in one go and cannot pause it).
-struct WebRequest::LocalFile {
-    std::FILE* file = nullptr;
-    std::string path;
-    std::string openError;
-    bool started = false;
-    ~LocalFile() {
-        if (file) std::fclose(file);
-    }
-};
-
 std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, const WebRequestOptions& options,
                                                       std::string& error) {
     EnsureCurlInitialised();
@@ -104,62 +82,11 @@ std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, cons
         std::string_view(host) != "localhost") {
         ok = false;
     }
-    auto local = std::make_unique<LocalFile>();
-    if (ok) local->path = path;
+    std::string local = ok && path ? std::string(path) : std::string();
     curl_free(host);
     curl_free(path);
     curl_url_cleanup(parsed);
-    if (!ok || local->path.empty()) {
-        error = "refusing to fetch '" + text + "': not a file address of this device";
-        return nullptr;
-    }
-    local->file = OpenRegularFile(local->path, local->openError);
-    std::unique_ptr<WebRequest> request(new WebRequest(text, nullptr));
-    request->local_ = std::move(local);
-    request->maxBodyBytes_ = options.maxBodyBytes;
-    request->maxBytesPerPoll_ = options.maxBytesPerPoll;
-    return request;
-}
-
-void WebRequest::PollFile() {
-    LocalFile& local = *local_;
-    if (!local.file) {
-        error_ = url_ + ": cannot open " + local.path + ": " + local.openError;
-        result_ = WebRequestResult::NetworkError;
-        local_.reset();
-        return;
-    }
-    if (!local.started) {
-        local.started = true;
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(local.path, ec);
-        if (!ec && size > maxBodyBytes_) {
-            bodyTooLarge_ = true;
-            Finish(CURLE_OK);
-            return;
-        }
-        if (!ec) body_.Reserve(static_cast<std::size_t>(size));
-    }
-    char buffer[64 * 1024];
-    std::size_t taken = 0;
-    while (maxBytesPerPoll_ == 0 || taken < maxBytesPerPoll_) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, local.file);
-        if (n > 0 && body_.Size() + n > maxBodyBytes_) {
-            bodyTooLarge_ = true; // the file grew since its size was read
-            Finish(CURLE_OK);
-            return;
-        }
-        body_.Append(std::string_view(buffer, n));
-        taken += n;
-        if (n < sizeof buffer) break;
-    }
-    if (std::ferror(local.file)) {
-        error_ = url_ + ": reading " + local.path + " failed: " + std::strerror(errno);
-        result_ = WebRequestResult::NetworkError;
-        local_.reset();
-    } else if (std::feof(local.file)) {
-        Finish(CURLE_OK);
-    }
+    return ForLocalPath(text, std::move(local), options, error);
 }
 
 std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRequestOptions& options,
@@ -219,6 +146,9 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
 
 WebRequest::WebRequest(std::string url, std::unique_ptr<Handles> handles)
     : url_(std::move(url)), handles_(std::move(handles)) {}
+
+WebRequest::WebRequest(std::string url, std::unique_ptr<LocalFile> local)
+    : url_(std::move(url)), local_(std::move(local)) {}
 
 WebRequest::~WebRequest() = default;
 

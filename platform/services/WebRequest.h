@@ -102,8 +102,12 @@ private:
     struct Handles;
     struct LocalFile;
     WebRequest(std::string url, std::unique_ptr<Handles> handles);
+    WebRequest(std::string url, std::unique_ptr<LocalFile> local);
     [[nodiscard]] static std::unique_ptr<WebRequest>
     CreateForFile(std::string_view url, const WebRequestOptions& options, std::string& error);
+    /// A request reading the file at `path` (empty: the address names no file of this device).
+    [[nodiscard]] static std::unique_ptr<WebRequest> ForLocalPath(std::string url, std::string path,
+                                                                  const WebRequestOptions& options, std::string& error);
     void PollFile();
     void Finish(int curlCode);
     void ReadRangeHeaders();

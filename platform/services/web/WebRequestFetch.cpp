@@ -5,6 +5,7 @@
 // is kept for a later start.
 #include "platform/services/Log.h"
 #include "platform/services/WebRequest.h"
+#include "platform/services/WebRequestLocalFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,13 +18,6 @@
 
 namespace Platform {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -53,7 +47,9 @@ std::string LocalPath(std::string_view url) {
     return path;
 }
 
-// Only a regular file is read (a device or a pipe named by the address would never end).
+} // namespace
+
+// The page's file system has no pipes or devices that block; fstat tells the rest.
 std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -68,8 +64,6 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
     }
     return file;
 }
-
-} // namespace
 
 // The browser's fetch; its callbacks note the outcome, Poll takes it.
 struct WebRequest::Handles {
@@ -86,76 +80,9 @@ struct WebRequest::Handles {
     }
 };
 
-struct WebRequest::LocalFile {
-    std::FILE* file = nullptr;
-    std::string path;
-    std::string openError;
-    bool started = false;
-    ~LocalFile() {
-        if (file) std::fclose(file);
-    }
-};
-
-bool WebRequest::IsSupportedAddress(std::string_view url) {
-    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "file://");
-}
-
 std::unique_ptr<WebRequest> WebRequest::CreateForFile(std::string_view url, const WebRequestOptions& options,
                                                       std::string& error) {
-    const std::string text(url);
-    auto local = std::make_unique<LocalFile>();
-    local->path = LocalPath(url);
-    if (local->path.empty()) {
-        error = "refusing to fetch '" + text + "': not a file address of this device";
-        return nullptr;
-    }
-    local->file = OpenRegularFile(local->path, local->openError);
-    std::unique_ptr<WebRequest> request(new WebRequest(text, nullptr));
-    request->local_ = std::move(local);
-    request->maxBodyBytes_ = options.maxBodyBytes;
-    request->maxBytesPerPoll_ = options.maxBytesPerPoll;
-    return request;
-}
-
-void WebRequest::PollFile() {
-    LocalFile& local = *local_;
-    if (!local.file) {
-        error_ = url_ + ": cannot open " + local.path + ": " + local.openError;
-        result_ = WebRequestResult::NetworkError;
-        local_.reset();
-        return;
-    }
-    if (!local.started) {
-        local.started = true;
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(local.path, ec);
-        if (!ec && size > maxBodyBytes_) {
-            bodyTooLarge_ = true;
-            Finish(0);
-            return;
-        }
-        if (!ec) body_.Reserve(static_cast<std::size_t>(size));
-    }
-    char buffer[64 * 1024];
-    std::size_t taken = 0;
-    while (maxBytesPerPoll_ == 0 || taken < maxBytesPerPoll_) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, local.file);
-        if (n > 0 && body_.Size() + n > maxBodyBytes_) {
-            bodyTooLarge_ = true;
-            Finish(0);
-            return;
-        }
-        body_.Append(std::string_view(buffer, n));
-        taken += n;
-        if (n < sizeof buffer) break;
-    }
-    if (std::ferror(local.file)) {
-        error_ = url_ + ": reading " + local.path + " failed: " + std::strerror(errno);
-        result_ = WebRequestResult::NetworkError;
-        local_.reset();
-    } else if (std::feof(local.file)) {
-        Finish(0);
-    }
+    return ForLocalPath(std::string(url), LocalPath(url), options, error);
 }
 
 std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRequestOptions& options,
@@ -190,6 +117,9 @@ std::unique_ptr<WebRequest> WebRequest::Create(std::string_view url, const WebRe
 
 WebRequest::WebRequest(std::string url, std::unique_ptr<Handles> handles)
     : url_(std::move(url)), handles_(std::move(handles)) {}
+
+WebRequest::WebRequest(std::string url, std::unique_ptr<LocalFile> local)
+    : url_(std::move(url)), local_(std::move(local)) {}
 
 WebRequest::~WebRequest() = default;
 
