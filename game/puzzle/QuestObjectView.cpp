@@ -4,6 +4,7 @@
 #include "game/puzzle/PieceShake.h"
 #include "game/puzzle/PuzzleMotion.h"
 #include "game/puzzle/PuzzleTerms.h"
+#include "game/puzzle/RotationStops.h"
 
 #include "platform/content/Registration.h"
 #include "platform/engine/GameObject.h"
@@ -67,6 +68,7 @@ void QuestObjectView::Awake() {
     case Type::ROTATION:
         questRotator.Setup(own);
         questRotator.onSnapStep = [this](float change) { PublishRotation(change); };
+        if (_isInteractive) (void)RotationStops::Create(*this);
         break;
     case Type::DRAG_N_DROP:
         questDragger = std::make_unique<QuestDragNDrop>(own, startParentObject, startPosition, endPositions);
