@@ -45,6 +45,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 # Standard headers emscripten's libc++ keeps under other names.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 
-# C++ exceptions are caught (content and save-file readers rely on it); no threads.
-add_compile_options(-fexceptions)
+# C++ exceptions are caught (content and save-file readers rely on it); no threads. clang 14 warns
+# that coroutines found under std::experimental (the only place this libc++ has them) are
+# deprecated; with warnings as errors (CI) that warning would stop every file with a routine.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)

@@ -27,7 +27,7 @@ public:
 private:
     void Watch(const std::filesystem::path& folder, const std::string& relative);
 
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1; // the inotify descriptor (Linux; other systems watch nothing)
     std::map<int, std::string> folders_; // watch -> folder relative to the root ("" for it)
     std::filesystem::path root_;
 };
