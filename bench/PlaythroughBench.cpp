@@ -11,6 +11,7 @@
 
 #include "BenchMain.h"
 #include "DrawnGame.h"
+#include "ProcessFigures.h"
 #include "platform/render/ImageDecoder.h"
 #include "platform/services/LargeBlocks.h"
 
@@ -28,19 +29,6 @@
 using namespace BenchSupport;
 
 namespace {
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
-}
-
-double PeakResidentMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // First, so that its peak memory is the play-through's own.
 struct LevelFigures {

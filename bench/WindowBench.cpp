@@ -14,6 +14,7 @@
 
 #include "BenchMain.h"
 #include "DrawnGame.h"
+#include "ProcessFigures.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/input/Input.h"
@@ -37,27 +38,6 @@
 using namespace BenchSupport;
 
 namespace {
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0));
-}
-
-// CPU time of every thread of the process (decoding workers included).
-double ProcessCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double PeakResidentMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // A virtual display for the run when there is none (stopped when the program ends).
 class VirtualDisplay {
