@@ -5,9 +5,11 @@
 #include "framework/localization/CSVReader.h"
 #include "framework/localization/LocalizationManager.h"
 
+#include "app/SavedLevelRecord.h"
 #include "platform/content/ContentDatabase.h"
 #include "platform/content/Template.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/Image.h"
 #include "platform/services/Log.h"
 
@@ -78,11 +80,12 @@ bool LiveReload::Open(const std::filesystem::path& contentFolder, const std::fil
 
 void LiveReload::Frame() {
     EnterPlayWhenReady();
+    GiveMenuPlaceWhenLoaded();
     for (const std::string& file : watcher_.Poll()) {
         if (file == kTable) {
             ReloadTable();
         } else if (IsContentJson(file)) {
-            RestartLevel(file);
+            TakeSavedContent(file);
         } else if (file.starts_with("art/") && file.ends_with(".svg")) {
             ConvertArt(file);
         }
@@ -127,8 +130,18 @@ void LiveReload::ReloadTable() {
     Platform::Log::Info(std::string("Live reload: ") + kTable);
 }
 
-void LiveReload::RestartLevel(const std::string& file) {
-    if (Check(file)) Restart(file);
+void LiveReload::TakeSavedContent(const std::string& file) {
+    if (!Check(file)) return;
+    if (file.starts_with("assets/")) {
+        // Read by Check into the cache; only a level record can be taken into the running game.
+        Platform::ContentReport unused;
+        auto saved = engine_.Service<Platform::ContentDatabase>().LoadDataAsset(file, unused);
+        if (!saved || !TakeSavedLevelRecord(*saved)) {
+            Platform::Log::Info("Live reload: " + file + " is read at the next start");
+            return;
+        }
+    }
+    Restart(file);
 }
 
 void LiveReload::ConvertArt(const std::string& file) {
@@ -154,16 +167,43 @@ void LiveReload::ConvertArt(const std::string& file) {
 
 void LiveReload::Restart(const std::string& file) {
     GameManagerView* manager = GameManagerView::Instance();
-    if (!manager || !manager->CurrentLevel() || !manager->LevelObject()) {
+    const std::string& shownScene = engine_.Scenes().ActiveSceneName();
+    const bool otherScene = file.starts_with("scenes/") && std::filesystem::path(file).stem() != shownScene;
+    const GameState state =
+        manager && manager->GameStateManager() ? manager->GameStateManager()->CurrentGameState() : GameState::NONE;
+    const bool levelShown = manager && manager->CurrentLevel() && manager->LevelObject() &&
+                            (state == GameState::MAIN_PHASE || state == GameState::STORY_SCREEN);
+    const bool menuShown = (state == GameState::START_MENU || state == GameState::LEVEL_SELECTION) &&
+                           shownScene == GameManagerView::kMainSceneName;
+    if (otherScene || (!levelShown && !menuShown)) {
         Platform::Log::Info("Live reload: " + file + " is read when it is next used");
         return;
     }
-    const GameState state = manager->GameStateManager()->CurrentGameState();
-    if (state != GameState::MAIN_PHASE && state != GameState::STORY_SCREEN) return;
+    if (menuShown) {
+        ReloadMenu(file);
+        return;
+    }
     backIntoPlay_ = state == GameState::MAIN_PHASE;
     ++reloads_;
     Platform::Log::Info("Live reload: " + file);
     manager->ExternalStartLevel(manager->CurrentLevel());
+}
+
+// The menu's scene is loaded again as it is when a level is left: the manager's own objects stay
+// (the copy in the new scene removes itself), the state machine, language and music go on, and the
+// screens take the shown state when they are created.
+void LiveReload::ReloadMenu(const std::string& file) {
+    Platform::Log::Info("Live reload: " + file);
+    if (menuLoad_) return; // the load on its way reads the saved file too
+    ++reloads_;
+    menuPlace_ = MenuPlace::Take(engine_);
+    menuLoad_ = engine_.Scenes().LoadScene(GameManagerView::kMainSceneName);
+}
+
+void LiveReload::GiveMenuPlaceWhenLoaded() {
+    if (!menuLoad_ || !menuLoad_->done) return;
+    if (menuLoad_->succeeded) menuPlace_.GiveTo(engine_);
+    menuLoad_.reset();
 }
 
 void LiveReload::EnterPlayWhenReady() {
