@@ -200,6 +200,8 @@ struct LevelFigures {
     double dragP99Ms = 0.0;
     double dragWorstMs = 0.0;
     double residentMb = 0.0;
+    std::size_t pictures = 0; // decoded pictures alive after the drag, and their pixels
+    double pictureMb = 0.0;
 };
 
 void BM_WindowPlayThrough(benchmark::State& state) {
@@ -267,6 +269,8 @@ void BM_WindowPlayThrough(benchmark::State& state) {
             f.dragP99Ms = Percentile(drag, 0.99);
             f.dragWorstMs = *std::max_element(drag.begin(), drag.end());
             f.residentMb = ResidentMb();
+            f.pictures = ImageDecoder::Instance().AliveCount();
+            f.pictureMb = static_cast<double>(ImageDecoder::Instance().AliveBytes()) / (1024.0 * 1024.0);
             figures.push_back(f);
             manager.GameStateManager()->StartStateChange(GameState::START_MENU);
             for (int i = 0; i < 120; ++i) window.Step(*engine);
@@ -287,13 +291,14 @@ void BM_WindowPlayThrough(benchmark::State& state) {
     std::printf("window %dx%d, %s\n", window.backend->Device()->Width(), window.backend->Device()->Height(),
                 static_cast<SdlRenderDevice&>(*window.backend->Device()).DriverDescription().c_str());
     std::printf("baseline: a full-screen copy presented %.2f ms; load budget 16.7 ms (stretch 8.3 ms)\n", baselineMs);
-    std::printf("%-12s %11s %11s %8s %8s %6s %11s %9s %9s %9s %12s\n", "level", "load cpu ms", "load wall", "draw ms",
-                "at frame", "frames", "drag median", "drag p99", "worst", "x copy", "resident MB");
+    std::printf("%-12s %11s %11s %8s %8s %6s %11s %9s %9s %9s %12s %9s %11s\n", "level", "load cpu ms", "load wall",
+                "draw ms", "at frame", "frames", "drag median", "drag p99", "worst", "x copy", "resident MB",
+                "pictures", "picture MB");
     for (const auto& f : figures) {
-        std::printf("%-12s %11.2f %11.2f %8.2f %8d %6d %11.2f %9.2f %9.2f %9.2f %12.1f\n", f.scene.c_str(),
+        std::printf("%-12s %11.2f %11.2f %8.2f %8d %6d %11.2f %9.2f %9.2f %9.2f %12.1f %9zu %11.1f\n", f.scene.c_str(),
                     f.worstLoadCpuMs, f.worstLoadWallMs, f.worstLoadDrawMs, f.worstLoadFrame, f.loadFrames,
                     f.dragMedianMs, f.dragP99Ms, f.dragWorstMs, baselineMs > 0.0 ? f.dragMedianMs / baselineMs : 0.0,
-                    f.residentMb);
+                    f.residentMb, f.pictures, f.pictureMb);
     }
     std::printf("resident: window and sound open %.1f MB, menu %.1f MB, peak %.1f MB (%.2fx the open window)\n", baseMb,
                 menuMb, PeakResidentMb(), baseMb > 0.0 ? PeakResidentMb() / baseMb : 0.0);

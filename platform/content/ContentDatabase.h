@@ -119,9 +119,14 @@ private:
     bool strictAssets_ = false;
     std::set<std::string> loadingDataAssets_; // guards against assets that refer back to themselves
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
+    struct PreloadPicture {
+        std::filesystem::path file;
+        int width = 0; // the size it is decoded at for the view; 0 x 0: the file's own
+        int height = 0;
+    };
     struct ScenePreload {
         std::uint64_t generation = 0;
-        std::vector<std::filesystem::path> pictures;
+        std::vector<PreloadPicture> pictures;
         std::vector<std::shared_ptr<const class Image>> decoded; // handed to the renderer
         int waitedFrames = 0;
     };

@@ -49,25 +49,32 @@ bool ContentDatabase::PrepareScene(const std::string& name) {
                 auto file = Resolve(path, error);
                 std::error_code ec;
                 if (!file || !std::filesystem::is_regular_file(*file, ec)) continue;
-                ImageDecoder::Instance().Prefetch(*file, preload.generation);
-                preload.pictures.push_back(*file);
+                // At the size its sprite will ask for in this window.
+                int width = 0, height = 0;
+                const PictureSize size =
+                    ImageDecoder::Instance().ViewScale() < 1.0f && ReadPngSize(*file, width, height)
+                        ? ImageDecoder::Instance().SizeForView(width, height)
+                        : PictureSize{};
+                ImageDecoder::Instance().Prefetch(*file, preload.generation, size);
+                preload.pictures.push_back({*file, size.width, size.height});
             }
         }
         it = preloads_.emplace(name, std::move(preload)).first;
     }
     ScenePreload& preload = it->second;
-    for (const auto& file : preload.pictures) {
-        if (ImageDecoder::Instance().IsReady(file)) continue;
+    for (const auto& picture : preload.pictures) {
+        const PictureSize size{picture.width, picture.height};
+        if (ImageDecoder::Instance().IsReady(picture.file, size)) continue;
         if (preloadMode_ == PreloadMode::WaitAcrossFrames) return false;
-        ImageDecoder::Instance().Wait(file);
+        ImageDecoder::Instance().Wait(picture.file, size);
     }
     if (preloadMode_ != PreloadMode::WaitAcrossFrames) return true;
     // Decoded: their textures are made over the next frames, still behind the loading cover.
     FrameRenderer& renderer = engine_.Service<FrameRenderer>();
     if (preload.decoded.empty() && !preload.pictures.empty()) {
-        for (const auto& file : preload.pictures) {
+        for (const auto& picture : preload.pictures) {
             std::string error;
-            if (auto image = ImageDecoder::Instance().Get(file, error)) {
+            if (auto image = ImageDecoder::Instance().Get(picture.file, error, {picture.width, picture.height})) {
                 renderer.QueueUpload(image);
                 preload.decoded.push_back(std::move(image));
             }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageDecoder.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
@@ -9,6 +10,7 @@
 #include "platform/services/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Platform {
@@ -42,9 +44,37 @@ bool CoversOutput(const DrawItem& item, int width, int height) {
     return xMin <= 0.0f && yMin <= 0.0f && xMax >= static_cast<float>(width) && yMax >= static_cast<float>(height);
 }
 
+// Output pixels per picture pixel of content made for the reference screen at the default
+// pixels per unit: the most any camera shows it at, and at least the screen's fit.
+float ViewScaleFor(int width, int height, const std::vector<Camera*>& cameras) {
+    float scale = std::min(static_cast<float>(width) / static_cast<float>(Screen::kReferenceWidth),
+                           static_cast<float>(height) / static_cast<float>(Screen::kReferenceHeight));
+    for (const Camera* camera : cameras) {
+        if (camera->OrthographicSize() <= 0.0f) continue;
+        const float unitsHigh = 2.0f * camera->OrthographicSize();
+        scale =
+            std::max(scale, camera->PixelViewport(width, height).height / (unitsHigh * Sprite::kDefaultPixelsPerUnit));
+    }
+    return scale;
+}
+
+// A reduced picture drawn larger than it holds is noted, so that its sprite decodes it again.
+void NoteDrawnSize(const Image& image, const std::array<Vec2, 4>& pixels, const std::array<Vec2, 4>& uvs) {
+    const float du = std::fabs(uvs[1].x - uvs[0].x), dv = std::fabs(uvs[3].y - uvs[0].y);
+    const float across = du > 0.0f ? (pixels[1] - pixels[0]).Length() / du : 0.0f;
+    const float up = dv > 0.0f ? (pixels[3] - pixels[0]).Length() / dv : 0.0f;
+    constexpr float kRounding = 1.5f; // pixels
+    if (across <= static_cast<float>(image.Width()) + kRounding && up <= static_cast<float>(image.Height()) + kRounding)
+        return;
+    ImageDecoder::Instance().NoteDrawnLarger(image, std::max(across / static_cast<float>(image.SourceWidth()),
+                                                             up / static_cast<float>(image.SourceHeight())));
+}
+
 } // namespace
 
 FrameRenderer::FrameRenderer(Engine& engine) : engine_(engine), list_(&textCache_) {}
+
+FrameRenderer::~FrameRenderer() { ImageDecoder::Instance().SetViewScale(1.0f); }
 
 void FrameRenderer::AddSource(DrawSource* source) {
     if (!source || !sourceIndex_.emplace(source, sources_.size()).second) return;
@@ -97,6 +127,9 @@ void FrameRenderer::Collect(RenderDevice& device) {
     const int w = device.Width();
     const int h = device.Height();
     engine_.Service<Screen>().SetSize(w, h);
+    const std::vector<Camera*> cameras = Camera::AllEnabled(engine_);
+    // Before the sources draw: their pictures are decoded for this view.
+    ImageDecoder::Instance().SetViewScale(ViewScaleFor(w, h, cameras));
 
     Sprite::AdvanceFrame();
     list_.Clear();
@@ -111,7 +144,7 @@ void FrameRenderer::Collect(RenderDevice& device) {
     FrameSignature& signature = signature_;
     signature.Clear();
     signature.Add(w).Add(h);
-    for (const Camera* camera : Camera::AllEnabled(engine_)) {
+    for (const Camera* camera : cameras) {
         const Rect viewport = camera->PixelViewport(w, h);
         signature.Add(viewport).Add(camera->ClearsBackground()).Add(camera->BackgroundColor());
         signature.Add(camera->WorldToScreen(Vec3{0.0f, 0.0f, 0.0f}, w, h));
@@ -203,10 +236,12 @@ void FrameRenderer::DrawItems(RenderDevice& device, std::size_t begin, std::size
             haveBatch = true;
         }
         const int base = static_cast<int>(vertices_.size());
+        std::array<Vec2, 4> pixels;
         for (int c = 0; c < 4; ++c) {
-            Vec2 p = camera ? toPixels.Apply(item.corners[c]) : item.corners[c];
-            vertices_.push_back({p, item.colors[c], item.uvs[c]});
+            pixels[c] = camera ? toPixels.Apply(item.corners[c]) : item.corners[c];
+            vertices_.push_back({pixels[c], item.colors[c], item.uvs[c]});
         }
+        if (item.texture && item.texture->IsReduced()) NoteDrawnSize(*item.texture, pixels, item.uvs);
         for (int idx : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + idx);
     }
     flush();

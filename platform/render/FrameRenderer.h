@@ -21,10 +21,15 @@ class RenderDevice;
 /// them, then for each enabled camera (lowest depth first) fills its viewport with its
 /// background and draws the world items through it, and last draws the screen items (the
 /// user interface) over the whole output. Window areas no camera covers (letterbox bars) are
-/// black.
+/// black. Before the sources draw, it tells the picture decoder the view scale of the frame
+/// (output pixels per picture pixel), and it notes reduced pictures drawn larger than they hold.
 class FrameRenderer {
 public:
     explicit FrameRenderer(Engine& engine);
+    /// Pictures decoded after it are for no window: at their full size again.
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
 
     /// Registers a source (kept until RemoveSource); adding twice is ignored.
     void AddSource(DrawSource* source);

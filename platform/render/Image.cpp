@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <system_error>
@@ -19,7 +20,8 @@ std::uint64_t NextImageId() {
 } // namespace
 
 Image::Image(int width, int height, Rgba fill)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), id_(NextImageId()) {
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), sourceWidth_(width_), sourceHeight_(height_),
+      id_(NextImageId()) {
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     const std::uint8_t px[4] = {Rgba::ToByte(fill.r), Rgba::ToByte(fill.g), Rgba::ToByte(fill.b), Rgba::ToByte(fill.a)};
     opaque_ = px[3] == 255 && !pixels_.empty();
@@ -27,12 +29,14 @@ Image::Image(int width, int height, Rgba fill)
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
 }
 
-std::shared_ptr<Image> Image::Adopt(int width, int height, std::vector<std::uint8_t>&& pixels) {
-    return std::shared_ptr<Image>(new Image(AdoptTag{}, width, height, std::move(pixels)));
+std::shared_ptr<Image> Image::Adopt(int width, int height, std::vector<std::uint8_t>&& pixels, int sourceWidth,
+                                    int sourceHeight) {
+    return std::shared_ptr<Image>(new Image(AdoptTag{}, width, height, std::move(pixels), sourceWidth, sourceHeight));
 }
 
-Image::Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), id_(NextImageId()), pixels_(std::move(pixels)) {
+Image::Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels, int sourceWidth, int sourceHeight)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), sourceWidth_(std::max(sourceWidth, width_)),
+      sourceHeight_(std::max(sourceHeight, height_)), id_(NextImageId()), pixels_(std::move(pixels)) {
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     // Decoded on a worker thread, so the look at every alpha byte costs the frame nothing.
     std::uint8_t alpha = 255;

@@ -18,12 +18,19 @@ public:
     Image() = default;
     /// A picture of the given size filled with one colour.
     Image(int width, int height, Rgba fill = Rgba::Clear());
-    /// A picture taking over decoded RGBA bytes (width * height * 4, rows from the top).
-    [[nodiscard]] static std::shared_ptr<Image> Adopt(int width, int height, std::vector<std::uint8_t>&& pixels);
+    /// A picture taking over decoded RGBA bytes (width * height * 4, rows from the top); the
+    /// source size is that of the file it was reduced from (0: the picture's own).
+    [[nodiscard]] static std::shared_ptr<Image> Adopt(int width, int height, std::vector<std::uint8_t>&& pixels,
+                                                      int sourceWidth = 0, int sourceHeight = 0);
 
     [[nodiscard]] int Width() const { return width_; }
     [[nodiscard]] int Height() const { return height_; }
     [[nodiscard]] bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+    /// The size of the file this picture was decoded from: larger than Width() x Height() when
+    /// it was reduced to the size it is shown at.
+    [[nodiscard]] int SourceWidth() const { return sourceWidth_; }
+    [[nodiscard]] int SourceHeight() const { return sourceHeight_; }
+    [[nodiscard]] bool IsReduced() const { return sourceWidth_ > width_ || sourceHeight_ > height_; }
     /// Unique per image built in this process; the device's texture cache key.
     [[nodiscard]] std::uint64_t Id() const { return id_; }
 
@@ -44,10 +51,12 @@ public:
 
 private:
     struct AdoptTag {};
-    Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels);
+    Image(AdoptTag, int width, int height, std::vector<std::uint8_t>&& pixels, int sourceWidth, int sourceHeight);
 
     int width_ = 0;
     int height_ = 0;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
     std::uint64_t id_ = 0;
     bool opaque_ = false;
     std::vector<std::uint8_t> pixels_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -36,10 +37,40 @@ void ImageDecoder::ReturnFreedMemory() {
 #endif
 }
 
-ImageDecoder::Decoded ImageDecoder::Decode(const std::filesystem::path& file) {
+ImageDecoder::Decoded ImageDecoder::Decode(const std::filesystem::path& file, PictureSize size) {
     Decoded out;
-    out.image = DecodeFile(file, out.error);
+    out.image = size.IsFull() ? DecodeFile(file, out.error) : DecodePngReduced(file, size, out.error);
     return out;
+}
+
+std::string ImageDecoder::KeyOf(const std::filesystem::path& file, PictureSize size) {
+    if (size.IsFull()) return file.string();
+    return file.string() + '@' + std::to_string(size.width) + 'x' + std::to_string(size.height);
+}
+
+void ImageDecoder::SetViewScale(float scale) {
+    scale = std::clamp(scale, 0.0f, 1.0f);
+    if (std::fabs(scale - viewScale_) < 1e-4f) return;
+    viewScale_ = scale;
+    drawnLarger_.clear();
+    ++epoch_;
+}
+
+void ImageDecoder::NoteDrawnLarger(const Image& image, float scale) {
+    float& noted = drawnLarger_[image.Id()];
+    if (scale <= noted) return;
+    noted = std::min(scale, 1.0f);
+    ++epoch_;
+}
+
+float ImageDecoder::DrawnScaleOf(const Image& image) const {
+    auto it = drawnLarger_.find(image.Id());
+    return it == drawnLarger_.end() ? 0.0f : it->second;
+}
+
+PictureSize ImageDecoder::SizeForView(int width, int height, float pixelsPerUnit, float atLeast) const {
+    const float view = viewScale_ * (pixelsPerUnit > 0.0f ? 100.0f / pixelsPerUnit : 1.0f);
+    return DecodeSizeFor(width, height, std::max(view, atLeast));
 }
 
 std::shared_ptr<Image> ImageDecoder::DecodeFile(const std::filesystem::path& file, std::string& error) {
@@ -72,8 +103,9 @@ std::shared_ptr<Image> ImageDecoder::DecodeFile(const std::filesystem::path& fil
     return Image::Adopt(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels));
 }
 
-std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file, std::string& error) {
-    const std::string key = file.string();
+std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file, std::string& error,
+                                               PictureSize size) {
+    const std::string key = KeyOf(file, size);
     std::shared_future<Decoded> pending;
     {
         std::lock_guard lock(mutex_);
@@ -89,7 +121,7 @@ std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file
         }
     }
     if (pending.valid()) DecodeQueuedNow(key);
-    Decoded decoded = pending.valid() ? pending.get() : Decode(file);
+    Decoded decoded = pending.valid() ? pending.get() : Decode(file, size);
     if (!decoded.image) {
         error = decoded.error;
         return nullptr;
@@ -100,8 +132,8 @@ std::shared_ptr<const Image> ImageDecoder::Get(const std::filesystem::path& file
     return decoded.image;
 }
 
-void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t generation) {
-    const std::string key = file.string();
+void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t generation, PictureSize size) {
+    const std::string key = KeyOf(file, size);
     std::lock_guard lock(mutex_);
     if (auto it = prefetched_.find(key); it != prefetched_.end()) {
         // A first draw asking with generation 0 must not shorten a scene load's claim.
@@ -119,12 +151,13 @@ void ImageDecoder::Prefetch(const std::filesystem::path& file, std::uint64_t gen
     }
     ++decodes_;
     if (onWorkers_) {
-        prefetched_[key] = {std::async(std::launch::async, [file] { return Decode(file); }).share(), generation};
+        prefetched_[key] = {std::async(std::launch::async, [file, size] { return Decode(file, size); }).share(),
+                            generation};
         return;
     }
     auto promise = std::make_shared<std::promise<Decoded>>();
     prefetched_[key] = {promise->get_future().share(), generation};
-    queued_[key] = {file, std::move(promise)};
+    queued_[key] = {file, size, std::move(promise)};
     queueOrder_.push_back(key);
 }
 
@@ -142,7 +175,7 @@ void ImageDecoder::DecodeQueuedNow(const std::string& key) {
         queued = std::move(it->second);
         queued_.erase(it);
     }
-    queued.promise->set_value(Decode(queued.file));
+    queued.promise->set_value(Decode(queued.file, queued.size));
 }
 
 std::size_t ImageDecoder::DecodeQueued(std::chrono::steady_clock::duration budget) {
@@ -164,25 +197,27 @@ std::size_t ImageDecoder::DecodeQueued(std::chrono::steady_clock::duration budge
     return done;
 }
 
-bool ImageDecoder::IsReady(const std::filesystem::path& file) {
+bool ImageDecoder::IsReady(const std::filesystem::path& file, PictureSize size) {
     std::lock_guard lock(mutex_);
-    auto it = prefetched_.find(file.string());
+    auto it = prefetched_.find(KeyOf(file, size));
     return it == prefetched_.end() || it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void ImageDecoder::Wait(const std::filesystem::path& file) {
+void ImageDecoder::Wait(const std::filesystem::path& file, PictureSize size) {
+    const std::string key = KeyOf(file, size);
     std::shared_future<Decoded> pending;
     {
         std::lock_guard lock(mutex_);
-        auto it = prefetched_.find(file.string());
+        auto it = prefetched_.find(key);
         if (it == prefetched_.end()) return;
         pending = it->second.result;
     }
-    DecodeQueuedNow(file.string());
+    DecodeQueuedNow(key);
     pending.wait();
 }
 
 void ImageDecoder::DropPrefetchedBefore(std::uint64_t generation) {
+    drawnLarger_.clear();
     std::lock_guard lock(mutex_);
     std::erase_if(prefetched_, [generation](const auto& entry) { return entry.second.generation < generation; });
     std::erase_if(queued_, [this](const auto& entry) { return !prefetched_.contains(entry.first); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Image.h"
+#include "platform/render/ReducedPicture.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,20 +32,37 @@ public:
 
     /// The picture of a PNG file: the shared one when it is alive, the prefetched one (waiting
     /// for its worker when needed), else decoded now. nullptr and a message on failure.
-    [[nodiscard]] std::shared_ptr<const Image> Get(const std::filesystem::path& file, std::string& error);
+    [[nodiscard]] std::shared_ptr<const Image> Get(const std::filesystem::path& file, std::string& error,
+                                                   PictureSize size = {});
     /// Starts decoding on a worker thread unless the picture is alive or already on its way;
     /// either way it is kept for a later Get. generation tags it for DropPrefetchedBefore.
-    void Prefetch(const std::filesystem::path& file, std::uint64_t generation);
-    /// True when the prefetch of that file has finished (or there is none).
-    [[nodiscard]] bool IsReady(const std::filesystem::path& file);
-    /// Waits for the prefetch of that file to finish (nothing when there is none).
-    void Wait(const std::filesystem::path& file);
+    void Prefetch(const std::filesystem::path& file, std::uint64_t generation, PictureSize size = {});
+    /// True when the prefetch of that file (at that size) has finished (or there is none).
+    [[nodiscard]] bool IsReady(const std::filesystem::path& file, PictureSize size = {});
+    /// Waits for the prefetch of that file (at that size) to finish (nothing when there is none).
+    void Wait(const std::filesystem::path& file, PictureSize size = {});
+
+    /// Output pixels per picture pixel for content made for the reference screen (1: full size).
+    [[nodiscard]] float ViewScale() const { return viewScale_; }
+    /// Sets the view scale (clamped to 0..1); a change forgets the notes below and moves Epoch().
+    void SetViewScale(float scale);
+    /// Notes that a reduced picture was drawn at `scale` of its file's pixels, more than it holds.
+    void NoteDrawnLarger(const Image& image, float scale);
+    /// The largest scale noted for that picture since the last change of scene or view scale (0: none).
+    [[nodiscard]] float DrawnScaleOf(const Image& image) const;
+    /// Moves whenever the view scale changes or a picture is noted drawn larger.
+    [[nodiscard]] std::uint64_t Epoch() const { return epoch_; }
+    /// The size to decode a picture of width x height (made at pixelsPerUnit) at for the view,
+    /// or for `atLeast` of its pixels when that is more.
+    [[nodiscard]] PictureSize SizeForView(int width, int height, float pixelsPerUnit = 100.0f,
+                                          float atLeast = 0.0f) const;
     /// Decodes queued prefetches (only queued where there are no worker threads) one picture at a
     /// time until the budget is spent; at least one when any is queued. Returns how many.
     std::size_t DecodeQueued(std::chrono::steady_clock::duration budget);
     /// Whether Prefetch starts worker threads (the default where threads exist) or queues.
     void SetDecodeOnWorkers(bool onWorkers);
-    /// Forgets unclaimed prefetches of earlier generations (a load that was replaced).
+    /// Forgets unclaimed prefetches of earlier generations (a load that was replaced), and the
+    /// pictures noted drawn larger.
     void DropPrefetchedBefore(std::uint64_t generation);
     /// Decodes a PNG file into a new picture, outside the sharing; nullptr and a message naming
     /// the file when it is missing or broken. Safe on any thread.
@@ -69,12 +87,14 @@ private:
         std::shared_future<Decoded> result;
         std::uint64_t generation = 0;
     };
-    static Decoded Decode(const std::filesystem::path& file);
+    static Decoded Decode(const std::filesystem::path& file, PictureSize size);
+    static std::string KeyOf(const std::filesystem::path& file, PictureSize size);
     // Decodes the queued prefetch of this key now, if there is one.
     void DecodeQueuedNow(const std::string& key);
 
     struct Queued {
         std::filesystem::path file;
+        PictureSize size;
         std::shared_ptr<std::promise<Decoded>> promise;
     };
 
@@ -85,6 +105,9 @@ private:
     std::deque<std::string> queueOrder_;
     std::uint64_t decodes_ = 0;
     bool onWorkers_ = true;
+    float viewScale_ = 1.0f;
+    std::uint64_t epoch_ = 1;
+    std::map<std::uint64_t, float> drawnLarger_; // by picture id
 };
 
 /// Why a picture of this size is refused (see ImageDecoder::kMaxPictureSide); empty when it is not.

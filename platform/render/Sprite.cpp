@@ -6,6 +6,8 @@
 #include "platform/render/ImageDecoder.h"
 #include "platform/services/Log.h"
 
+#include <algorithm>
+
 namespace Platform {
 
 namespace {
@@ -30,25 +32,53 @@ Sprite::Sprite(std::filesystem::path file, int width, int height, Vec2 pivot, fl
 
 const std::shared_ptr<const Image>& Sprite::GetImage() const {
     lastUsed_ = FrameCounter();
-    if (!image_ && !file_.empty() && !failed_) {
-        ImageDecoder& decoder = ImageDecoder::Instance();
-        if (DecodeLargeOnWorkers() && width_ * height_ >= kWorkerDecodePixels) {
-            // Generation 0: an unclaimed decode goes with the next scene change.
-            decoder.Prefetch(file_, 0);
-            if (!decoder.IsReady(file_)) return image_;
-        }
-        std::string error;
-        image_ = decoder.Get(file_, error);
-        if (!image_) {
-            failed_ = true;
-            Log::Error((path_.empty() ? file_.string() : path_) + ": the picture cannot be drawn (" + error + ")");
-        }
+    if (file_.empty() || failed_) return image_;
+    ImageDecoder& decoder = ImageDecoder::Instance();
+    const std::uint64_t epoch = decoder.Epoch();
+    if (image_ && seenEpoch_ == epoch) return image_;
+    if (image_) drawnScale_ = std::max(drawnScale_, decoder.DrawnScaleOf(*image_));
+    PictureSize size = decoder.SizeForView(width_, height_, pixelsPerUnit_, drawnScale_);
+    if (image_ && Holds(size)) {
+        seenEpoch_ = epoch;
+        return image_;
     }
+    bool tookPending = false;
+    if (DecodeLargeOnWorkers() && width_ * height_ >= kWorkerDecodePixels) {
+        // Generation 0: an unclaimed decode goes with the next scene change. Until it is done,
+        // the picture held (if any) is drawn. One decode at a time: a window being resized asks
+        // for another size every frame.
+        if (pending_) size = *pending_;
+        decoder.Prefetch(file_, 0, size);
+        if (!decoder.IsReady(file_, size)) {
+            pending_ = size;
+            return image_;
+        }
+        tookPending = pending_.has_value();
+        pending_.reset();
+    }
+    std::string error;
+    auto image = decoder.Get(file_, error, size);
+    // A decode asked for frames ago may be short of what is wanted now: look again next time.
+    seenEpoch_ = tookPending ? 0 : epoch;
+    if (!image) {
+        failed_ = true;
+        Log::Error((path_.empty() ? file_.string() : path_) + ": the picture cannot be drawn (" + error + ")");
+        return image_;
+    }
+    image_ = std::move(image);
     return image_;
 }
 
+bool Sprite::Holds(PictureSize size) const {
+    if (size.IsFull()) return !image_->IsReduced();
+    // A pixel short is rounding, not a blurrier picture.
+    return image_->Width() + 1 >= size.width && image_->Height() + 1 >= size.height;
+}
+
 void Sprite::ReleasePixels() const {
-    if (!file_.empty()) image_.reset();
+    if (file_.empty()) return;
+    image_.reset();
+    pending_.reset();
 }
 
 std::string Sprite::ThumbnailPathOf(const std::string& picturePath) {

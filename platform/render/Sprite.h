@@ -2,10 +2,12 @@
 
 #include "platform/engine/Vec2.h"
 #include "platform/render/Image.h"
+#include "platform/render/ReducedPicture.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -19,7 +21,10 @@ class ContentDatabase;
 ///
 /// A content sprite reads only the size of its picture when it loads; the pixels are decoded
 /// when it is first drawn (or ahead of that by a scene load's prefetch) and can be released
-/// again while nothing shows it, to come back on the next draw.
+/// again while nothing shows it, to come back on the next draw. A large picture is decoded at
+/// the size the window shows it at (ImageDecoder::SizeForView) and decoded again, larger, when
+/// the window grows or the picture is drawn larger than it holds (until then the smaller one
+/// is drawn); it stays at its larger size until it is released.
 class Sprite {
 public:
     static constexpr float kDefaultPixelsPerUnit = 100.0f;
@@ -69,8 +74,14 @@ public:
     [[nodiscard]] static std::shared_ptr<Sprite> Load(ContentDatabase& db, const std::string& path, std::string& error);
 
 private:
+    // True when the picture in memory has at least the pixels of `size`.
+    [[nodiscard]] bool Holds(PictureSize size) const;
+
     mutable std::shared_ptr<const Image> image_;
     mutable std::uint64_t lastUsed_ = 0;
+    mutable std::uint64_t seenEpoch_ = 0; // the decoder's epoch the picture was last checked at
+    mutable float drawnScale_ = 0.0f; // the largest share of its pixels it was drawn at
+    mutable std::optional<PictureSize> pending_; // the size a worker is decoding it at
     mutable bool failed_ = false;
     std::filesystem::path file_;
     int width_ = 0;
