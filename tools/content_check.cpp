@@ -262,6 +262,8 @@ int main(int argc, char** argv) {
 
     std::map<std::string, std::optional<Platform::ContentValue>> documents;
     for (const auto& e : report.Errors()) std::fprintf(stderr, "%s\n", WithObjectName(e, db, documents).c_str());
-    std::printf("content_check: %d files, %zu errors\n", files, report.Errors().size());
+    const std::size_t errors = report.Errors().size();
+    std::printf("content_check: %d %s, %zu %s\n", files, files == 1 ? "file" : "files", errors,
+                errors == 1 ? "error" : "errors");
     return report.HasErrors() ? 1 : 0;
 }

@@ -38,12 +38,12 @@ TEST(LocalizationCheck, TheCheckerReportsATableThatLosesKeys) {
         std::string line; // expected in the output
     };
     const Case cases[] = {
-        {"a sound table", "Key,EN,DE\nA,a,\"ä, b\"\n", 0, "content_check: 1 files, 0 errors"},
+        {"a sound table", "Key,EN,DE\nA,a,\"ä, b\"\n", 0, "content_check: 1 file, 0 errors"},
         {"a cell left open", "Key,EN\nA,\"a\nB,b\nC,c\n", 1,
          "Localization.csv: CSV '" + (root / "Localization.csv").string() +
              "': the quoted cell opened on line 2 is never closed; it swallows the rest of the text, so 3 keys are "
              "lost"},
-        {"a last line without line feed is read", "Key,EN\nA,a\nB,b", 0, "content_check: 1 files, 0 errors"},
+        {"a last line without line feed is read", "Key,EN\nA,a\nB,b", 0, "content_check: 1 file, 0 errors"},
         {"a repeated key", "Key,EN\nA,a\nA,b\n", 1, "key 'A' appears again in column EN at line 3"},
     };
     for (const Case& c : cases) {

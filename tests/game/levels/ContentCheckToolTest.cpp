@@ -195,7 +195,7 @@ TEST_P(ContentCheckTool, OneMistakeIsOneErrorAtItsFile) {
     const CheckerRun run = copy.Check();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, std::vector<std::string>{GetParam().error});
-    EXPECT_NE(run.out.find(", 1 errors"), std::string::npos) << "the summary goes to stdout: " << run.out;
+    EXPECT_NE(run.out.find(", 1 error\n"), std::string::npos) << "the summary goes to stdout: " << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ContentCheckTool, ::testing::ValuesIn(Mistakes()),
