@@ -163,6 +163,7 @@ std::vector<Platform::ContentFolders> ContentCandidates() {
 int RunGame(const CommandLine& options) {
     Tovanel::ILVO::RegisterGameTypes();
     Platform::ReturnLargeBlocksToTheSystem();
+    Platform::MergeFreedSmallBlocksAtOnce();
     std::optional<Platform::InputReplay> replay;
     if (options.replayFile) {
         std::string error;

@@ -167,5 +167,6 @@ BENCHMARK(BM_BaselineFirstFrameOfEmptyScene)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     Platform::ReturnLargeBlocksToTheSystem(); // as the game does
+    Platform::MergeFreedSmallBlocksAtOnce();
     return BenchSupport::RunBenchmarks(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/services/LargeBlocks.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
@@ -218,4 +219,9 @@ BENCHMARK(BM_LevelBuildAndTeardown)->Arg(500)->Arg(2000)->Arg(8000)->UseManualTi
 
 } // namespace
 
-int main(int argc, char** argv) { return BenchSupport::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    // The heap as the game sets it up.
+    Platform::ReturnLargeBlocksToTheSystem();
+    Platform::MergeFreedSmallBlocksAtOnce();
+    return BenchSupport::RunBenchmarks(argc, argv);
+}

@@ -367,6 +367,7 @@ BENCHMARK(BM_BaselineWindowFirstFrameOfEmptyScene)->UseManualTime()->Unit(benchm
 
 int main(int argc, char** argv) {
     Platform::ReturnLargeBlocksToTheSystem(); // as the game does
+    Platform::MergeFreedSmallBlocksAtOnce();
     const int status = BenchSupport::RunBenchmarks(argc, argv);
     return status;
 }

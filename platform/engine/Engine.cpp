@@ -123,8 +123,9 @@ void Engine::OnActiveChanged(GameObject& root, bool nowActive) {
         }
         RunCreationHooks(std::move(comps));
     } else {
+        std::vector<Handle<Component>> comps; // one buffer for the whole subtree
         for (GameObject* o : changed) {
-            std::vector<Handle<Component>> comps;
+            comps.clear();
             for (auto& c : o->components_) comps.emplace_back(c.get());
             for (auto& h : comps) {
                 if (Component* c = h.Get()) {
@@ -185,21 +186,43 @@ void Engine::DestroyImmediate(const std::vector<GameObject*>& objects) {
 }
 
 void Engine::DestroySubtree(GameObject& object) {
-    object.destroyed_ = true;
+    // Depth first without recursion and with one set of buffers for the whole subtree: a
+    // level's content is thousands of objects, and a buffer per object costs more than the
+    // hooks. Each object's components go before its children, and its own clean-up after theirs.
+    struct Visit {
+        GameObject* object;
+        bool childrenDone;
+    };
+    std::vector<Visit> stack{{&object, false}};
     std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->destroyed_) continue;
-        if (c->enableNotified_) Disable(*c);
-        c->destroyed_ = true;
-        routines_.StopAllOwnedBy(c);
-        if (c->awoken_) c->OnDestroy();
-        c->MarkDestroyed();
+    while (!stack.empty()) {
+        const Visit visit = stack.back();
+        stack.pop_back();
+        GameObject& o = *visit.object;
+        if (visit.childrenDone) {
+            FinishDestroyedObject(o);
+            continue;
+        }
+        if (&o != &object && o.destroyed_) continue; // a hook of an earlier object destroyed it
+        o.destroyed_ = true;
+        comps.clear();
+        for (auto& c : o.components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            if (c->enableNotified_) Disable(*c);
+            c->destroyed_ = true;
+            routines_.StopAllOwnedBy(c);
+            if (c->awoken_) c->OnDestroy();
+            c->MarkDestroyed();
+        }
+        stack.push_back({&o, true});
+        const auto& children = o.transform_.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({&(*it)->GetGameObject(), false});
     }
-    std::vector<Transform*> children = object.transform_.Children();
-    for (Transform* child : children) {
-        if (!child->GetGameObject().destroyed_) DestroySubtree(child->GetGameObject());
-    }
+}
+
+void Engine::FinishDestroyedObject(GameObject& object) {
     object.MarkDestroyed();
     Transform* parent = object.transform_.parent_;
     if (parent && parent->GetGameObject().destroyed_) {
@@ -211,7 +234,8 @@ void Engine::DestroySubtree(GameObject& object) {
     }
     for (Transform* child : object.transform_.children_) child->parent_ = nullptr;
     object.transform_.children_.clear();
-    if (object.scene_) std::erase(object.scene_->roots_, &object);
+    // Only an object without a parent is one of its scene's roots.
+    if (!parent && object.scene_) std::erase(object.scene_->roots_, &object);
     RemoveFromStore(object);
 }
 

@@ -129,6 +129,7 @@ private:
     void EnsureStarted(Component& c);
     void OnActiveChanged(GameObject& root, bool nowActive);
     void DestroySubtree(GameObject& object);
+    void FinishDestroyedObject(GameObject& object);
     void RemoveFromStore(GameObject& object);
     void CompactStore();
     void DestroyComponentNow(Component& c);

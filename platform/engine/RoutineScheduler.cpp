@@ -31,8 +31,13 @@ std::shared_ptr<RoutineState> RoutineScheduler::Create(Routine::Handle frame, co
         state->hasOwner = true;
     }
     frame.promise().state = state.get();
-    routines_.push_back(state);
+    Track(state);
     return state;
+}
+
+void RoutineScheduler::Track(const std::shared_ptr<RoutineState>& state) {
+    routines_.push_back(state);
+    if (state->hasOwner) byOwner_[state->owner].push_back(state);
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
@@ -94,9 +99,12 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(const void* owner) {
-    auto snapshot = routines_;
-    for (auto& s : snapshot) {
-        if (s->hasOwner && s->owner == owner && !s->finished) Finish(s, true);
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return;
+    // A snapshot: stopping one may start others (for this owner too), which this call leaves be.
+    const std::vector<std::weak_ptr<RoutineState>> owned = it->second;
+    for (const auto& w : owned) {
+        if (auto s = w.lock(); s && !s->finished) Finish(s, true);
     }
 }
 
@@ -140,7 +148,7 @@ bool RoutineScheduler::StartNested(RoutineState& parent, Routine::Handle child) 
     childState->owner = parent.owner;
     childState->hasOwner = parent.hasOwner;
     child.promise().state = childState.get();
-    routines_.push_back(childState);
+    Track(childState);
     Resume(childState);
     if (childState->finished) {
         if (!childState->stopped) return false; // ended in its first step: go straight on
@@ -200,6 +208,16 @@ void RoutineScheduler::ResumeEndOfFrameWaits() {
 void RoutineScheduler::Compact() {
     if (!compactPending_) return;
     compactPending_ = false;
+    for (const auto& s : routines_) {
+        if (!s->finished || !s->hasOwner) continue;
+        auto it = byOwner_.find(s->owner);
+        if (it == byOwner_.end()) continue;
+        std::erase_if(it->second, [&](const std::weak_ptr<RoutineState>& w) {
+            auto owned = w.lock();
+            return !owned || owned == s;
+        });
+        if (it->second.empty()) byOwner_.erase(it);
+    }
     std::erase_if(routines_, [](const auto& s) { return s->finished; });
 }
 

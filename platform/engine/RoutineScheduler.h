@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform {
@@ -76,9 +77,13 @@ private:
     void Finish(const std::shared_ptr<RoutineState>& state, bool stopped);
     void Release(const std::shared_ptr<RoutineState>& state);
     void Compact();
+    void Track(const std::shared_ptr<RoutineState>& state);
 
     const Time& time_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    /// The routines of each owner in start order, so that destroying an object that started
+    /// none (most of a level's pieces) does not walk every routine.
+    std::unordered_map<const void*, std::vector<std::weak_ptr<RoutineState>>> byOwner_;
     std::uint64_t frame_ = 0;
     std::uint64_t endOfFramePass_ = 0;
     bool compactPending_ = false;
