@@ -8,8 +8,11 @@
 #include "platform/services/WebRequest.h"
 
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform {
 class AssetBundle;
@@ -44,9 +47,15 @@ struct MusicBundleSource {
 /// version in the cache is remembered under "cachedMusic". A bundle installed with the game (a
 /// file:// address) is read afresh on every start, so an updated installation brings its music.
 /// Until the bundle has arrived, or when it cannot be had, levels play the base track. Vocals
-/// clips come from the same bundle.
+/// clips come from the same bundle. A level's clips are read in the frame that starts the level
+/// when they are small, as the game's are; larger entries (a bundle may hold tens of megabytes)
+/// are read on a worker and their tracks start on the first frame after the read.
 class MusicManager final : public Framework::ILevelMusic {
 public:
+    /// Runs a read of large level clips away from the frame; null restores the worker thread.
+    using ClipReadLauncher = std::function<void(std::function<void()> read)>;
+    static void SetClipReadLauncher(ClipReadLauncher launcher);
+
     static constexpr const char* kCachePrefName = "cachedMusic";
     /// Duration of every cross-fade, in seconds of game time.
     static constexpr float kFadeSeconds = 1.0f;
@@ -58,14 +67,12 @@ public:
     MusicManager(const MusicManager&) = delete;
     MusicManager& operator=(const MusicManager&) = delete;
 
-    /// Cross-fades to the level's music (and starts its vocals once), when the bundle holds them.
+    /// Cross-fades to the level's music (and starts its vocals once), when the bundle holds them,
+    /// once they have been read.
     void StartLevelAudio(const std::string& newMusic, const std::string& newVocals) override;
     /// Fades the level tracks out (destroying them a second later) and the base track in.
     void StopLevelAudio() override;
 
-    /// The clip of that name in the bundle; null for an empty name, no bundle or no such clip.
-    [[nodiscard]] static std::shared_ptr<Platform::AudioClip>
-    GetClipFromBundle(const Platform::AssetBundle* targetBundle, const std::string& clipName);
     /// True when some version of the bundle is cached; stores the last such version's text.
     bool CheckForCachedBundle(const std::string& urlToCheck);
 
@@ -77,7 +84,12 @@ public:
     [[nodiscard]] bool IsBundleLoadDone() const { return bundleLoadDone; }
 
 private:
+    struct ClipRead;
     Platform::Routine LoadBundleAudio();
+    Platform::Routine TakeClipsWhenRead();
+    /// Starts the tracks of a finished read.
+    void TakeClips(ClipRead& read);
+    void Launch(std::function<void()> read);
     static Platform::Routine DestroyAfter(Platform::Handle<Framework::ManagedAudio> track, float seconds);
     /// Fades the level tracks out and lets them go; the base track is left as it is.
     void StopLevelTracks();
@@ -101,6 +113,9 @@ private:
     Platform::AssetBundleCache cache;
     Platform::RoutineHandle loadRoutine;
     bool bundleLoadDone = false;
+    std::shared_ptr<ClipRead> pendingRead; // the clips of the level now started, while being read
+    Platform::RoutineHandle takeRoutine;
+    std::vector<std::future<void>> readers; // waited for when the manager goes
 };
 
 } // namespace Tovanel::ILVO

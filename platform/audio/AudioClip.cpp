@@ -244,11 +244,8 @@ std::shared_ptr<AudioClip> AudioClip::FromBundle(const AssetBundle& bundle, std:
         error = "bundle " + bundle.GetSourceName() + " has no audio clip named '" + std::string(name) + "'";
         return nullptr;
     }
-    std::optional<std::string> bytes = bundle.ReadEntry(*entry);
-    if (!bytes) {
-        error = "bundle " + bundle.GetSourceName() + ": cannot read '" + *entry + "'";
-        return nullptr;
-    }
+    std::optional<std::string> bytes = bundle.ReadEntry(*entry, error);
+    if (!bytes) return nullptr;
     return FromBytes(std::move(*bytes), std::string(name), bundle.GetSourceName() + ":" + *entry, error);
 }
 

@@ -28,7 +28,8 @@ public:
     /// file is missing or not audio.
     [[nodiscard]] static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& path, std::string& error);
     /// The clip a bundle holds under an asset name (see AssetBundle::FindEntry), named `name`;
-    /// null with `error` when the bundle has no such asset or it is not audio.
+    /// null with `error` when the bundle has no such asset, it cannot be read or it is not audio.
+    /// Logs nothing, so a worker thread may call it.
     [[nodiscard]] static std::shared_ptr<AudioClip> FromBundle(const AssetBundle& bundle, std::string_view name,
                                                                std::string& error);
     /// The clip at a content path, named after the file without its extension; null with `error`

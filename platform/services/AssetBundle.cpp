@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <mutex>
 #include <system_error>
 #include <unordered_set>
 
@@ -40,6 +42,7 @@ void AssetBundle::SetMaxEntryBytesForTesting(std::uint64_t bytes) { MaxEntryByte
 
 struct AssetBundle::Archive {
     zip_t* zip = nullptr;
+    std::mutex reading; // an archive is read by one thread at a time
     ~Archive() {
         if (zip) zip_discard(zip);
     }
@@ -168,20 +171,41 @@ std::optional<std::string> AssetBundle::FindEntry(std::string_view assetName) co
 }
 
 std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName) const {
+    std::string error;
+    std::optional<std::string> bytes = ReadEntry(assetName, error);
+    if (!bytes) Log::Warning(error);
+    return bytes;
+}
+
+std::optional<std::size_t> AssetBundle::PositionOf(std::string_view assetName) const {
     std::optional<std::string> entry = FindEntry(assetName);
-    if (!entry) {
-        Log::Warning("bundle " + sourceName_ + " has no asset named '" + std::string(assetName) + "'");
-        return std::nullopt;
-    }
+    if (!entry) return std::nullopt;
     std::size_t position = 0;
     while (names_[position] != *entry) ++position;
-    std::string bytes;
-    std::string error;
-    if (!ReadAt(position, &bytes, error)) {
-        Log::Warning(error);
+    return position;
+}
+
+std::optional<std::string> AssetBundle::ReadEntry(std::string_view assetName, std::string& error,
+                                                  std::uint64_t maxBytes) const {
+    std::optional<std::size_t> position = PositionOf(assetName);
+    if (!position) {
+        error = "bundle " + sourceName_ + " has no asset named '" + std::string(assetName) + "'";
         return std::nullopt;
     }
+    std::string bytes;
+    if (!ReadAt(*position, &bytes, error, maxBytes)) return std::nullopt;
     return bytes;
+}
+
+std::optional<std::uint64_t> AssetBundle::DeclaredSize(std::string_view assetName) const {
+    std::optional<std::size_t> position = PositionOf(assetName);
+    if (!position) return std::nullopt;
+    const std::lock_guard<std::mutex> lock(archive_->reading);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_->zip, indices_[*position], 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return stat.size;
 }
 
 bool AssetBundle::VerifyEntries(std::string& error) const {
@@ -191,7 +215,8 @@ bool AssetBundle::VerifyEntries(std::string& error) const {
     return true;
 }
 
-bool AssetBundle::ReadAt(std::size_t position, std::string* out, std::string& error) const {
+bool AssetBundle::ReadAt(std::size_t position, std::string* out, std::string& error, std::uint64_t maxBytes) const {
+    const std::lock_guard<std::mutex> lock(archive_->reading);
     const std::string& entry = names_[position];
     const zip_uint64_t index = indices_[position];
     zip_stat_t stat;
@@ -202,7 +227,7 @@ bool AssetBundle::ReadAt(std::size_t position, std::string* out, std::string& er
         error = "bundle " + sourceName_ + ": cannot open entry '" + entry + "': " + zip_strerror(archive_->zip);
         return false;
     }
-    const std::uint64_t limit = MaxEntryBytes();
+    const std::uint64_t limit = maxBytes ? std::min(maxBytes, MaxEntryBytes()) : MaxEntryBytes();
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
         zip_fclose(file);
         error = "bundle " + sourceName_ + ": entry '" + entry + "' declares " + std::to_string(stat.size) +

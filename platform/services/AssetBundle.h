@@ -44,6 +44,14 @@ public:
     /// The bytes of the asset (looked up as FindEntry does). std::nullopt with a warning naming
     /// the bundle when it has no such asset or its data cannot be read.
     [[nodiscard]] std::optional<std::string> ReadEntry(std::string_view assetName) const;
+    /// As ReadEntry, but the reason for std::nullopt goes to `error` instead of the log, so that
+    /// a worker thread can read an entry. Reads from several threads take turns. A `maxBytes`
+    /// other than 0 lowers the entry limit for this read.
+    [[nodiscard]] std::optional<std::string> ReadEntry(std::string_view assetName, std::string& error,
+                                                       std::uint64_t maxBytes = 0) const;
+    /// The size the archive declares for the asset's data (the data may differ: a read checks
+    /// it); std::nullopt when there is no such asset or the archive does not say.
+    [[nodiscard]] std::optional<std::uint64_t> DeclaredSize(std::string_view assetName) const;
     [[nodiscard]] const std::string& GetSourceName() const { return sourceName_; }
     /// Reads every accepted entry to its end, which checks its CRC-32 and its data: false with
     /// `error` naming the bundle and the first damaged entry. Safe on a worker thread.
@@ -59,7 +67,9 @@ private:
     AssetBundle();
     [[nodiscard]] bool IndexEntries(std::vector<std::string>& warnings);
     /// Reads the entry names_[position] into `out` (only checks it when null).
-    [[nodiscard]] bool ReadAt(std::size_t position, std::string* out, std::string& error) const;
+    [[nodiscard]] bool ReadAt(std::size_t position, std::string* out, std::string& error,
+                              std::uint64_t maxBytes = 0) const;
+    [[nodiscard]] std::optional<std::size_t> PositionOf(std::string_view assetName) const;
 
     std::string sourceName_;
     std::unique_ptr<std::string> bytes_; // the archive reads from these while it is open

@@ -12,6 +12,7 @@
 #include "platform/content/ContentJson.h"
 #include "platform/content/ContentReport.h"
 #include "platform/engine/Transform.h"
+#include "platform/services/AssetBundle.h"
 #include "platform/services/AssetBundleCache.h"
 #include "platform/services/BundlePacker.h"
 #include "platform/services/LocalHttpServer.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace Tovanel::ILVO {
 namespace {
@@ -62,6 +64,7 @@ const std::map<std::string, double> kLevelClips = {{"level1Music", 4.0}, {"level
 class MusicManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { BuildScene(); }
+    void TearDown() override { MusicManager::SetClipReadLauncher(nullptr); }
 
     void BuildScene() {
         Platform::Engine& engine = world.Engine();
@@ -318,6 +321,60 @@ TEST_F(MusicManagerTest, VocalsComeFromTheSameBundleOnceAndAReturnedVocalsSource
     world.Step(70);
     EXPECT_TRUE(pooled) << "the level's vocals were over; the sound now playing on their source stays";
     EXPECT_FLOAT_EQ(sound.Volume(), 1.0f);
+}
+
+// Large clips are read away from the frame: frames go on while the read is under way, the
+// tracks start on the frame after it, and a read whose level was left meanwhile starts nothing.
+TEST_F(MusicManagerTest, LargeLevelClipsAreReadAwayFromTheFrameAndTakenOnTheFrameAfter) {
+    // Twenty seconds of 8 kHz sound: more than a frame reads itself.
+    server.Route("/b/music", 200, BundleBytes({{"level1Music", 20.0}, {"level2Music", 20.0}, {"level1Vocals", 0.5}}));
+    auto music = Start();
+    WaitForBundle(*music);
+    std::function<void()> underWay; // the read, held back until the test lets it run
+    MusicManager::SetClipReadLauncher([&](std::function<void()> read) { underWay = std::move(read); });
+    ManagedAudio* base = music->BaseMusic();
+
+    music->StartLevelAudio("level1Music", "level1Vocals");
+    ASSERT_TRUE(underWay);
+    world.Step(3);
+    EXPECT_EQ(music->CurrentMusic(), nullptr);
+    EXPECT_EQ(music->CurrentVocals(), nullptr);
+    EXPECT_FLOAT_EQ(base->Volume(), 1.0f) << "the base track waits for the level's track";
+
+    std::exchange(underWay, nullptr)();
+    world.Step();
+    ASSERT_NE(music->CurrentMusic(), nullptr);
+    EXPECT_EQ(music->CurrentMusic()->AudioSource()->GetClip()->Name(), "level1Music");
+    ASSERT_NE(music->CurrentVocals(), nullptr);
+    EXPECT_TRUE(world.Log().Contains("Level music 'level1Music' fades in", LogType::Info));
+    world.Step(70);
+    EXPECT_FLOAT_EQ(base->Volume(), 0.0f);
+
+    // The next level is left for the menu before its read ends: the base track comes back and
+    // the late clips are dropped.
+    music->StartLevelAudio("level2Music", "");
+    music->StopLevelAudio();
+    std::exchange(underWay, nullptr)();
+    world.Step(70);
+    EXPECT_EQ(music->CurrentMusic(), nullptr);
+    EXPECT_FLOAT_EQ(base->Volume(), 1.0f);
+    EXPECT_FALSE(world.Log().Contains("Level music 'level2Music' fades in", LogType::Info));
+}
+
+// A damaged entry is found on the worker; the frame that takes the read says so and the level
+// plays the base track.
+TEST_F(MusicManagerTest, AnUnreadableClipIsLoggedWhenItsReadIsTakenAndTheBaseTrackPlays) {
+    server.Route("/b/music", 200, BundleBytes({{"level1Music", 4.0}}));
+    auto music = Start();
+    WaitForBundle(*music);
+    Platform::AssetBundle::SetMaxEntryBytesForTesting(1024);
+    music->StartLevelAudio("level1Music", "");
+    Platform::AssetBundle::SetMaxEntryBytesForTesting(0);
+    EXPECT_EQ(music->CurrentMusic(), nullptr);
+    EXPECT_TRUE(world.Log().Contains("more than the limit of 1024", LogType::Warning))
+        << testing::PrintToString(world.Log().Messages());
+    world.Step(70);
+    EXPECT_FLOAT_EQ(music->BaseMusic()->Volume(), 1.0f);
 }
 
 } // namespace
