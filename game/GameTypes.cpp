@@ -34,6 +34,7 @@
 #include "game/puzzle/CardWish.h"
 #include "game/puzzle/ExternalObjectListener.h"
 #include "game/puzzle/GoalObjectView.h"
+#include "game/puzzle/GoalSpotRing.h"
 #include "game/puzzle/LevelManager.h"
 #include "game/puzzle/QuestObjectView.h"
 #include "game/screens/CardButtonUI.h"
@@ -116,6 +117,7 @@ void RegisterComponents() {
     Platform::ComponentRegistration<SearchForLevelContainer>("SearchForLevelContainer");
     Platform::ComponentRegistration<QuestObjectView>("QuestObjectView");
     Platform::ComponentRegistration<GoalObjectView>("GoalObjectView");
+    Platform::ComponentRegistration<GoalSpotRing>("GoalSpotRing");
     Platform::ComponentRegistration<CardWish>("CardWish");
     Platform::ComponentRegistration<ExternalObjectListener>("ExternalObjectListener");
     // Hints
