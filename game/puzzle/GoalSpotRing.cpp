@@ -21,22 +21,23 @@ constexpr float kDashShare = 0.72f;
 // How wide a dash is at its ends, as a share of its middle.
 constexpr float kDashEnd = 0.7f;
 // The bands across the ring (world units from its middle line, a hundredth is a pixel of the
-// reference screen): a thin cream stroke between two ink edges, each ink fading out softly.
+// reference screen): a thin light stroke between two ink edges, each ink fading out softly.
 constexpr float kInnerFringe = -0.045f;
 constexpr float kInkInner = -0.03f;
 constexpr float kCreamInner = -0.015f;
 constexpr float kCreamOuter = 0.015f;
 constexpr float kInkOuter = 0.035f;
 constexpr float kOuterFringe = 0.07f;
-// A deep dusk ink and a warm cream, the two tones of the hint lights' beads: one of them stands
-// apart from any picture.
+// A deep dusk ink and a near-white, the tones of the hint lights' beads: one of them stands apart
+// from any picture.
 constexpr Rgba kInk{0.133f, 0.114f, 0.18f, 1.0f};
 constexpr Rgba kCream{1.0f, 0.992f, 0.965f, 1.0f};
 constexpr int kEllipseSteps = 120;
 constexpr int kCornerSteps = 8;
 
-/// Points along a shape in the picture's local units, its half size times inset, counter-clockwise; an ellipse from
-/// `from` to `to` degrees (closed when that is the whole turn), a rounded box always closed.
+/// Points along a shape in the picture's local units, its half size times inset, counter-clockwise:
+/// an ellipse from `from` to `to` degrees (closed when that is the whole turn), or a rounded box
+/// (always closed).
 std::vector<Vec2> LocalShape(const Platform::Rect& bounds, float inset, bool box, float from, float to) {
     constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
     const Vec2 centre{bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f};
@@ -163,20 +164,20 @@ void GoalSpotRing::SubmitDraws(Platform::DrawList& list) {
     constexpr int kStepsPerDash = 6;
     for (int d = 0; d < dashes; ++d) {
         std::vector<Vec2> line;
-        std::vector<Vec2> normals;
+        std::vector<Vec2> across; // the outward normal, scaled by the dash's width there
         for (int i = 0; i <= kStepsPerDash; ++i) {
             const float s = period * (static_cast<float>(d) + kDashShare * static_cast<float>(i) / kStepsPerDash);
             const auto [point, normal] = at(s);
             line.push_back(point);
             // A dash swells from narrow ends like a brush stroke.
             const float fromEnd = static_cast<float>(std::min(i, kStepsPerDash - i)) / kStepsPerDash;
-            normals.push_back(normal * (kDashEnd + (1.0f - kDashEnd) * std::min(1.0f, 3.0f * fromEnd)));
+            across.push_back(normal * (kDashEnd + (1.0f - kDashEnd) * std::min(1.0f, 3.0f * fromEnd)));
         }
-        AddBand(list, group, order, line, normals, kInnerFringe, kInkInner, clear, ink);
-        AddBand(list, group, order, line, normals, kInkInner, kCreamInner, ink, ink);
-        AddBand(list, group, order, line, normals, kCreamInner, kCreamOuter, cream, cream);
-        AddBand(list, group, order, line, normals, kCreamOuter, kInkOuter, ink, ink);
-        AddBand(list, group, order, line, normals, kInkOuter, kOuterFringe, ink, clear);
+        AddBand(list, group, order, line, across, kInnerFringe, kInkInner, clear, ink);
+        AddBand(list, group, order, line, across, kInkInner, kCreamInner, ink, ink);
+        AddBand(list, group, order, line, across, kCreamInner, kCreamOuter, cream, cream);
+        AddBand(list, group, order, line, across, kCreamOuter, kInkOuter, ink, ink);
+        AddBand(list, group, order, line, across, kInkOuter, kOuterFringe, ink, clear);
     }
 }
 
