@@ -66,8 +66,12 @@ void NoteDrawnSize(const Image& image, const std::array<Vec2, 4>& pixels, const 
     constexpr float kRounding = 1.5f; // pixels
     if (across <= static_cast<float>(image.Width()) + kRounding && up <= static_cast<float>(image.Height()) + kRounding)
         return;
-    ImageDecoder::Instance().NoteDrawnLarger(image, std::max(across / static_cast<float>(image.SourceWidth()),
-                                                             up / static_cast<float>(image.SourceHeight())));
+    // With room to grow: a picture that keeps growing (an animation) is decoded a few times, not
+    // in every frame.
+    constexpr float kHeadroom = 1.2f;
+    const float drawn =
+        std::max(across / static_cast<float>(image.SourceWidth()), up / static_cast<float>(image.SourceHeight()));
+    ImageDecoder::Instance().NoteDrawnLarger(image, kHeadroom * drawn);
 }
 
 } // namespace

@@ -108,8 +108,9 @@ TEST_F(PictureViewSizeTest, APictureDrawnLargerThanItHoldsIsDecodedAgainAtThatSi
     SpriteRenderer& renderer = Show(sprite);
     renderer.GetTransform().SetLocalScale({1.5f, 1.5f, 1.0f});
     DrawAt(540, 960);
-    EXPECT_EQ(sprite->GetImage()->Width(), 810) << "the frame it was first drawn larger noted it";
-    EXPECT_EQ(sprite->GetImage()->Height(), 1440);
+    // 1.5 x 0.5 of its pixels, and a fifth more for a picture that keeps growing.
+    EXPECT_EQ(sprite->GetImage()->Width(), 972) << "the frame it was first drawn larger noted it";
+    EXPECT_EQ(sprite->GetImage()->Height(), 1728);
 
     renderer.GetTransform().SetLocalScale({3.0f, 3.0f, 1.0f});
     DrawAt(540, 960);
