@@ -126,6 +126,32 @@ TEST_F(AssetLifetimeTest, ALargePictureFirstShownOutsideALoadDecodesOnAWorker) {
     EXPECT_TRUE(large->GetImage()) << "fixed-frame runs decode at once again";
 }
 
+// A scene load decodes a large picture ahead at the size the window shows it at, the one its
+// sprite then asks for, and gives it back with the scene.
+TEST_F(AssetLifetimeTest, ASceneLoadDecodesALargePictureAheadAtTheSizeTheWindowShows) {
+    std::string error;
+    ASSERT_TRUE(SavePng(Image(512, 512, {0, 1, 0, 1}), root / "sprites/large.png", error)) << error;
+    std::ofstream(root / "scenes/Large.json")
+        << R"({"objects": [{"name": "Picture", "components": [{"type": "SpriteRenderer", "sprite": "sprites/large.png"}]}]})";
+    ImageDecoder& decoder = ImageDecoder::Instance();
+    ASSERT_TRUE(engine.Scenes().LoadSceneNow("A")->succeeded);
+    Draw(); // the 64 x 64 window sets the view
+    ASSERT_LT(decoder.ViewScale(), 0.1f);
+    db().SetPreloadMode(ContentDatabase::PreloadMode::BlockAtLoad);
+    const auto decodes = decoder.DecodeCount();
+    ASSERT_TRUE(LoadNext("Large"));
+    Draw();
+    EXPECT_EQ(decoder.DecodeCount(), decodes + 1) << "the first draw took the picture decoded ahead";
+    std::weak_ptr<const Image> picture = ShownSprite().GetImage();
+    ASSERT_TRUE(picture.lock());
+    EXPECT_EQ(picture.lock()->Width(), DecodeSizeFor(512, 512, decoder.ViewScale()).width);
+    EXPECT_EQ(picture.lock()->PixelAt(2, 2), (Rgba{0, 1, 0, 1}));
+
+    ASSERT_TRUE(LoadNext("B"));
+    Draw();
+    EXPECT_TRUE(picture.expired()) << "given back with its scene";
+}
+
 // Where no worker thread can start (a web page), pictures asked for ahead wait in a queue that is
 // decoded between frames, at least one picture per slice, or at once when they are claimed first.
 TEST_F(AssetLifetimeTest, WithoutWorkersPicturesAskedAheadAreDecodedBetweenFrames) {
