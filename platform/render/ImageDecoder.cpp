@@ -1,6 +1,7 @@
 #include "platform/render/ImageDecoder.h"
 
 #include "platform/engine/WorkerThreads.h"
+#include "platform/render/PngRowDecoder.h"
 
 #include <png.h>
 
@@ -168,29 +169,58 @@ void ImageDecoder::SetDecodeOnWorkers(bool onWorkers) {
 
 void ImageDecoder::DecodeQueuedNow(const std::string& key) {
     Queued queued;
+    std::shared_ptr<PngRowDecoder> begun;
     {
         std::lock_guard lock(mutex_);
         auto it = queued_.find(key);
         if (it == queued_.end()) return;
         queued = std::move(it->second);
         queued_.erase(it);
+        if (slicingKey_ == key) {
+            begun = std::move(slicing_);
+            slicingKey_.clear();
+        }
     }
-    queued.promise->set_value(Decode(queued.file, queued.size));
+    if (!begun) {
+        queued.promise->set_value(Decode(queued.file, queued.size));
+        return;
+    }
+    begun->Finish();
+    Decoded out;
+    out.image = begun->Take(out.error);
+    queued.promise->set_value(std::move(out));
 }
 
 std::size_t ImageDecoder::DecodeQueued(std::chrono::steady_clock::duration budget) {
     const auto start = std::chrono::steady_clock::now();
     std::size_t done = 0;
-    while (done == 0 || std::chrono::steady_clock::now() - start < budget) {
+    bool stepped = false;
+    while (!stepped || std::chrono::steady_clock::now() - start < budget) {
+        std::shared_ptr<PngRowDecoder> rows;
         std::string key;
         {
             std::lock_guard lock(mutex_);
-            // Keys whose prefetch was claimed or dropped meanwhile are skipped.
-            while (!queueOrder_.empty() && !queued_.contains(queueOrder_.front())) queueOrder_.pop_front();
-            if (queueOrder_.empty()) break;
-            key = queueOrder_.front();
-            queueOrder_.pop_front();
+            // A picture claimed or dropped meanwhile is no longer queued: its rows are forgotten,
+            // and so are the keys of the queue it left.
+            if (slicing_ && !queued_.contains(slicingKey_)) {
+                slicing_.reset();
+                slicingKey_.clear();
+            }
+            if (!slicing_) {
+                while (!queueOrder_.empty() && !queued_.contains(queueOrder_.front())) queueOrder_.pop_front();
+                if (queueOrder_.empty()) break;
+                slicingKey_ = queueOrder_.front();
+                queueOrder_.pop_front();
+                const Queued& next = queued_.at(slicingKey_);
+                slicing_ = std::make_shared<PngRowDecoder>(next.file, next.size);
+            }
+            rows = slicing_;
+            key = slicingKey_;
         }
+        stepped = true;
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (!rows->Step(budget - std::min(budget, spent))) continue;
+        // Finished: handed to whoever waits for it.
         DecodeQueuedNow(key);
         ++done;
     }
@@ -221,6 +251,10 @@ void ImageDecoder::DropPrefetchedBefore(std::uint64_t generation) {
     std::lock_guard lock(mutex_);
     std::erase_if(prefetched_, [generation](const auto& entry) { return entry.second.generation < generation; });
     std::erase_if(queued_, [this](const auto& entry) { return !prefetched_.contains(entry.first); });
+    if (slicing_ && !queued_.contains(slicingKey_)) {
+        slicing_.reset();
+        slicingKey_.clear();
+    }
     std::erase_if(alive_, [](const auto& entry) { return entry.second.expired(); });
 }
 

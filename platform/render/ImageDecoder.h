@@ -15,12 +15,15 @@
 
 namespace Platform {
 
+class PngRowDecoder;
+
 /// Decodes PNG files once and shares the pictures by file while anything holds them. Decoding
 /// can be started ahead on worker threads (Prefetch) so that a picture is ready when it is
 /// first drawn; everything else, including waiting for a prefetch, happens on the caller's
 /// (main) thread. A prefetched picture is kept until it is claimed with Get or dropped. Where
 /// no worker threads can be started, a prefetch is queued instead and decoded on the main
-/// thread between frames (DecodeQueued), or at once when it is claimed or waited for.
+/// thread between frames (DecodeQueued), a few rows at a time so that a large picture spreads
+/// over several frames, or at once (what is left of it) when it is claimed or waited for.
 class ImageDecoder {
 public:
     /// The largest picture decoded: at most this many pixels a side and in all (128 MiB of
@@ -56,8 +59,9 @@ public:
     /// or for `atLeast` of its pixels when that is more.
     [[nodiscard]] PictureSize SizeForView(int width, int height, float pixelsPerUnit = 100.0f,
                                           float atLeast = 0.0f) const;
-    /// Decodes queued prefetches (only queued where there are no worker threads) one picture at a
-    /// time until the budget is spent; at least one when any is queued. Returns how many.
+    /// Decodes queued prefetches (only queued where there are no worker threads) in order, rows
+    /// at a time, until the budget is spent; some rows at least when any is queued. A picture
+    /// left unfinished goes on at the next call. Returns how many pictures were finished.
     std::size_t DecodeQueued(std::chrono::steady_clock::duration budget);
     /// Whether Prefetch starts worker threads (the default where threads exist) or queues.
     void SetDecodeOnWorkers(bool onWorkers);
@@ -103,6 +107,9 @@ private:
     std::map<std::string, Prefetched> prefetched_;
     std::map<std::string, Queued> queued_;
     std::deque<std::string> queueOrder_;
+    // The queued picture under way across DecodeQueued calls (main thread only, as the queue).
+    std::string slicingKey_;
+    std::shared_ptr<PngRowDecoder> slicing_;
     std::uint64_t decodes_ = 0;
     bool onWorkers_ = true;
     float viewScale_ = 1.0f;

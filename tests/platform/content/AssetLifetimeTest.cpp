@@ -153,7 +153,8 @@ TEST_F(AssetLifetimeTest, ASceneLoadDecodesALargePictureAheadAtTheSizeTheWindowS
 }
 
 // Where no worker thread can start (a web page), pictures asked for ahead wait in a queue that is
-// decoded between frames, at least one picture per slice, or at once when they are claimed first.
+// decoded between frames, a few rows a slice when the budget is spent, or at once (what is left
+// of them) when they are claimed first.
 TEST_F(AssetLifetimeTest, WithoutWorkersPicturesAskedAheadAreDecodedBetweenFrames) {
     ImageDecoder& decoder = ImageDecoder::Instance();
     struct OnWorkersAgain {
@@ -172,20 +173,31 @@ TEST_F(AssetLifetimeTest, WithoutWorkersPicturesAskedAheadAreDecodedBetweenFrame
     EXPECT_FALSE(decoder.IsReady(b));
     EXPECT_EQ(decoder.PendingCount(), 2u) << "nothing decoded while the frame runs";
 
-    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(0)), 1u) << "a spent budget still decodes one picture";
+    int slices = 0;
+    std::size_t finished = 0;
+    while (!decoder.IsReady(a) && slices < 100) {
+        finished += decoder.DecodeQueued(std::chrono::seconds(0));
+        ++slices;
+    }
     EXPECT_TRUE(decoder.IsReady(a));
-    EXPECT_FALSE(decoder.IsReady(b));
+    EXPECT_EQ(finished, 1u);
+    EXPECT_GT(slices, 1) << "a spent budget leaves the rest of the picture to later slices";
+    EXPECT_FALSE(decoder.IsReady(b)) << "one picture at a time, in the order asked";
 
+    (void)decoder.DecodeQueued(std::chrono::seconds(0));
+    EXPECT_FALSE(decoder.IsReady(b)) << "b is under way";
     std::string error;
     auto picture = decoder.Get(b, error);
-    ASSERT_TRUE(picture) << "claimed before its slice, decoded at once: " << error;
+    ASSERT_TRUE(picture) << "claimed half decoded, finished at once: " << error;
     EXPECT_EQ(picture->PixelAt(1, 1), (Rgba{0, 0, 1, 1}));
+    EXPECT_EQ(picture->PixelAt(31, 63), (Rgba{0, 0, 1, 1})) << "its last rows too";
     EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(1)), 0u) << "the claimed picture is not decoded twice";
 
     ASSERT_TRUE(SavePng(Image(96, 96, {0, 1, 0, 1}), root / "sprites/large.png", error)) << error;
     decoder.Prefetch(root / "sprites/large.png", 1);
+    (void)decoder.DecodeQueued(std::chrono::seconds(0));
     decoder.DropPrefetchedBefore(2);
-    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(1)), 0u) << "a dropped prefetch is never decoded";
+    EXPECT_EQ(decoder.DecodeQueued(std::chrono::seconds(1)), 0u) << "a dropped prefetch is never finished";
 }
 
 } // namespace
