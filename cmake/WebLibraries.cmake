@@ -23,6 +23,7 @@ target_include_directories(SDL2::SDL2 INTERFACE "${ILVO_WEB_PREFIX}/include/SDL2
 ilvo_web_library(SDL2_image::SDL2_image libSDL2_image.a libpng16.a libz.a)
 ilvo_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a libharfbuzz.a libfreetype.a libz.a)
 ilvo_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a libvorbisfile.a libvorbis.a libogg.a)
+ilvo_web_library(PkgConfig::VORBISFILE libvorbisfile.a libvorbis.a libogg.a)
 ilvo_web_library(box2d::box2d libbox2d.a)
 ilvo_web_library(PkgConfig::LIBZIP libzip.a libz.a)
 ilvo_web_library(ICU::uc libicuuc.a)

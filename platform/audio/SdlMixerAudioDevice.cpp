@@ -1,6 +1,7 @@
 #include "platform/audio/SdlMixerAudioDevice.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipSliceDecoder.h"
 #include "platform/engine/WorkerThreads.h"
 #include "platform/services/Log.h"
 
@@ -23,6 +24,9 @@ constexpr int kChunkBytes = 1024;
 constexpr int kInitialMixChannels = 16;
 
 bool gOpen = false; // SDL_mixer has one device per process
+bool gDecodeOnWorkers = true;
+// Share of a 60 Hz frame that music decoded between frames (without worker threads) may take.
+constexpr auto kSliceBudget = std::chrono::milliseconds(3);
 
 } // namespace
 
@@ -32,7 +36,17 @@ struct SdlMixerAudioDevice::Decoded {
     Mix_Chunk* chunk = nullptr; // null when the clip could not be decoded (it then plays silently)
     // A long clip decodes on a worker; the chunk (and the decoder's complaint) arrive here.
     std::future<std::pair<Mix_Chunk*, std::string>> pending;
+    // Without worker threads, it decodes in slices between frames instead.
+    std::unique_ptr<ClipSliceDecoder> slices;
     [[nodiscard]] bool Ready() {
+        if (slices) {
+            if (!slices->Done()) return false;
+            std::string complaint;
+            chunk = slices->Take(complaint);
+            if (!chunk) Log::Warning(complaint);
+            slices.reset();
+            return true;
+        }
         if (!pending.valid()) return true;
         if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
         auto [decoded, complaint] = pending.get();
@@ -113,11 +127,14 @@ std::pair<Mix_Chunk*, std::string> DecodeClip(const AudioClip& clip) {
 // Decoding a compressed or long clip takes milliseconds per second of sound: music is decoded
 // on a worker and starts sounding when it is ready (its clock runs from the start all the
 // same). Short uncompressed effects are ready at once.
-bool DecodesOnAWorker(const AudioClip& clip) {
+bool TakesAWhile(const AudioClip& clip) {
     constexpr double kLongSeconds = 2.0;
-    // Without worker threads (a web page) every clip is decoded when it is first started.
-    return WorkerThreadsAvailable() && (clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds);
+    return clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds;
 }
+bool OnWorkers() { return gDecodeOnWorkers && WorkerThreadsAvailable(); }
+// Without worker threads (a web page) compressed clips are decoded between frames, a slice each;
+// a WAV only needs converting and is ready at once.
+bool DecodesInSlices(const AudioClip& clip) { return !OnWorkers() && clip.Encoding() == AudioEncoding::OggVorbis; }
 
 } // namespace
 
@@ -134,9 +151,12 @@ SdlMixerAudioDevice::Decoded& SdlMixerAudioDevice::Decode(const std::shared_ptr<
     auto d = std::make_unique<Decoded>();
     d->clip = clip;
     d->key = clip.get();
-    if (DecodesOnAWorker(*clip)) {
+    if (OnWorkers() && TakesAWhile(*clip)) {
         // The worker holds the clip, so its bytes outlive the decoding.
         d->pending = std::async(std::launch::async, [clip] { return DecodeClip(*clip); });
+    } else if (DecodesInSlices(*clip)) {
+        d->slices = std::make_unique<ClipSliceDecoder>(clip);
+        (void)d->slices->Step(kSliceBudget);
     } else {
         auto [chunk, complaint] = DecodeClip(*clip);
         d->chunk = chunk;
@@ -259,6 +279,7 @@ void SdlMixerAudioDevice::Seek(VoiceId voice, double seconds) {
 void SdlMixerAudioDevice::Advance(double elapsedSeconds) {
     clock_.Advance(elapsedSeconds);
     ReleaseEnded();
+    DecodeSlices(kSliceBudget);
     StartDecoded();
     for (auto& v : voices_) {
         if (!v->loopAfterRest || clock_.IsPaused(v->id) || Mix_Playing(v->channel)) continue;
@@ -282,12 +303,29 @@ void SdlMixerAudioDevice::StartDecoded() {
     }
 }
 
+void SdlMixerAudioDevice::DecodeSlices(std::chrono::steady_clock::duration budget) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto& d : decoded_) {
+        if (!d->slices || d->slices->Done()) continue;
+        if (d->clip.use_count() <= 1) {
+            d->slices.reset(); // nothing but the decoding holds the clip any more
+            continue;
+        }
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (spent >= budget) return;
+        (void)d->slices->Step(budget - spent);
+    }
+}
+
 void SdlMixerAudioDevice::WaitForDecodes() {
     for (auto& d : decoded_) {
         if (d->pending.valid()) d->pending.wait();
+        if (d->slices) d->slices->Finish();
     }
     StartDecoded();
 }
+
+void SdlMixerAudioDevice::SetDecodeOnWorkers(bool onWorkers) { gDecodeOnWorkers = onWorkers; }
 
 bool SdlMixerAudioDevice::IsDecoding(VoiceId voice) const {
     const Voice* v = Find(voice);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace Platform {
 /// Real playback on SDL2_mixer: every voice has its own mixer channel; a clip is decoded to the
 /// device's format the first time it plays and kept while the clip lives. Compressed and long
 /// clips (music) decode on a worker thread and sound once ready, from where their clock is by
-/// then; short uncompressed ones are ready at once. SDL_mixer does not
+/// then; short uncompressed ones are ready at once. Without worker threads, compressed clips
+/// decode a slice at each Advance instead, so that long music never stalls a frame. SDL_mixer does not
 /// report where a channel is in its sound, so positions come from a headless clock advanced
 /// with the same frame time (the two differ by at most a frame after a long hitch).
 ///
@@ -52,6 +54,9 @@ public:
     [[nodiscard]] bool IsDecoding(VoiceId voice) const;
     /// Waits for every clip being decoded and starts the voices that waited for them.
     void WaitForDecodes();
+    /// Whether long clips decode on worker threads (the default where threads exist) or in
+    /// slices between frames, as where there are none (tests).
+    static void SetDecodeOnWorkers(bool onWorkers);
 
 private:
     struct Decoded;
@@ -64,6 +69,7 @@ private:
     void Release(Voice& v);
     void ReleaseEnded();
     void StartDecoded();
+    void DecodeSlices(std::chrono::steady_clock::duration budget);
 
     HeadlessAudioDevice clock_;
     std::vector<std::unique_ptr<Decoded>> decoded_;

@@ -4,13 +4,16 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipSliceDecoder.h"
 #include "platform/engine/Engine.h"
 #include "support/LogCapture.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,6 +98,54 @@ TEST_F(OpenSdlDevice, CompressedClipsDecodeOnAWorkerAndSoundFromWhereTheirClockI
     Play("beep", wav);
     EXPECT_FALSE(device->IsDecoding(2)) << "a short WAV is ready at once";
     EXPECT_TRUE(device->IsChannelBusy(2));
+}
+
+// Where no worker thread can take it, music is decoded a slice at a time between frames; the
+// samples are the ones SDL_mixer's own loader gives. (Damaged files are refused by AudioClip
+// before they reach a device.)
+TEST_F(OpenSdlDevice, OggDecodedInSlicesGivesTheLoadersSamples) {
+    std::string error;
+    auto music = AudioClip::FromFile(std::filesystem::path(ILVO_CONTENT_DIR) / "bundles/music/level6Vocals.ogg", error);
+    ASSERT_TRUE(music) << error;
+    Mix_Chunk* whole =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(music->Bytes().data(), static_cast<int>(music->Bytes().size())), 1);
+    ASSERT_NE(whole, nullptr) << Mix_GetError();
+
+    ClipSliceDecoder slices(music);
+    int steps = 0;
+    while (!slices.Step(std::chrono::seconds(0))) ++steps;
+    std::string complaint;
+    Mix_Chunk* sliced = slices.Take(complaint);
+    ASSERT_NE(sliced, nullptr) << complaint;
+    EXPECT_GT(steps, 10) << "a spent budget leaves the rest to later slices";
+    ASSERT_EQ(sliced->alen, whole->alen);
+    EXPECT_EQ(std::memcmp(sliced->abuf, whole->abuf, whole->alen), 0) << "the samples differ";
+    Mix_FreeChunk(sliced);
+    Mix_FreeChunk(whole);
+
+}
+
+TEST_F(OpenSdlDevice, WithoutWorkersMusicDecodesBetweenFramesAndSoundsFromItsClock) {
+    struct OnWorkersAgain {
+        ~OnWorkersAgain() { SdlMixerAudioDevice::SetDecodeOnWorkers(true); }
+    } restore;
+    SdlMixerAudioDevice::SetDecodeOnWorkers(false);
+    std::string error;
+    auto music = AudioClip::FromFile(std::filesystem::path(ILVO_CONTENT_DIR) / "bundles/music/level5Music.ogg", error);
+    ASSERT_TRUE(music) << error;
+    AudioSource& source = engine.CreateGameObject("music").AddComponent<AudioSource>();
+    source.SetClip(music);
+    source.Play();
+    const VoiceId voice = 1;
+    int frames = 0;
+    while (device->IsDecoding(voice) && frames < 2000) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(device->IsDecoding(voice));
+    EXPECT_GT(frames, 1) << "long music is spread over several frames";
+    EXPECT_TRUE(device->IsChannelBusy(voice)) << "it sounds once decoded";
+    EXPECT_NEAR(source.GetTime(), frames * kFrame, 1e-4) << "from where its clock is by then";
 }
 
 TEST_F(OpenSdlDevice, PauseKeepsTheSoundAndItsTime) {
