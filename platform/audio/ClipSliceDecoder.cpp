@@ -4,12 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
+#include <vorbis/vorbisfile.h>
 
 namespace Platform {
 
@@ -87,8 +87,8 @@ struct ClipSliceDecoder::Stream {
         }
         channels = info->channels;
         rate = info->rate;
-        convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate),
-                                     deviceFormat, static_cast<Uint8>(deviceChannels), deviceFrequency);
+        convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), static_cast<int>(rate), deviceFormat,
+                                     static_cast<Uint8>(deviceChannels), deviceFrequency);
         return convert != nullptr;
     }
 };

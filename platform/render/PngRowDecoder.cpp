@@ -3,14 +3,13 @@
 #include "platform/render/AreaReducer.h"
 #include "platform/render/ImageDecoder.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <png.h>
 #include <system_error>
 #include <utility>
 #include <vector>

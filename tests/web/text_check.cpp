@@ -7,7 +7,6 @@
 #include "platform/services/TextCase.h"
 
 #include <SDL_ttf.h>
-
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/putil.h>
@@ -37,11 +36,9 @@ constexpr const char* kLatinBold = "truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kCjk = "opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kCjkBold = "opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr Column kColumns[] = {
-    {"EN", "en", kLatin, kLatinBold, 0},      {"DE", "de", kLatin, kLatinBold, 0},
-    {"FR", "fr", kLatin, kLatinBold, 0},      {"IT", "it", kLatin, kLatinBold, 0},
-    {"ES", "es", kLatin, kLatinBold, 0},      {"RU", "ru", kLatin, kLatinBold, 0},
-    {"JP", "ja", kCjk, kCjkBold, 0},          {"CNS", "zh-Hans", kCjk, kCjkBold, 2},
-    {"CNT", "zh-Hant", kCjk, kCjkBold, 3}};
+    {"EN", "en", kLatin, kLatinBold, 0}, {"DE", "de", kLatin, kLatinBold, 0},   {"FR", "fr", kLatin, kLatinBold, 0},
+    {"IT", "it", kLatin, kLatinBold, 0}, {"ES", "es", kLatin, kLatinBold, 0},   {"RU", "ru", kLatin, kLatinBold, 0},
+    {"JP", "ja", kCjk, kCjkBold, 0},     {"CNS", "zh-Hans", kCjk, kCjkBold, 2}, {"CNT", "zh-Hant", kCjk, kCjkBold, 3}};
 constexpr int kPixelSize = 48;
 
 // One CSV record (quotes doubled inside quoted fields, line feeds allowed inside them).

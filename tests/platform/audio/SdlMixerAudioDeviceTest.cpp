@@ -122,7 +122,6 @@ TEST_F(OpenSdlDevice, OggDecodedInSlicesGivesTheLoadersSamples) {
     EXPECT_EQ(std::memcmp(sliced->abuf, whole->abuf, whole->alen), 0) << "the samples differ";
     Mix_FreeChunk(sliced);
     Mix_FreeChunk(whole);
-
 }
 
 TEST_F(OpenSdlDevice, WithoutWorkersMusicDecodesBetweenFramesAndSoundsFromItsClock) {

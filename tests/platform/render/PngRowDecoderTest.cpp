@@ -1,12 +1,13 @@
 // A picture decoded a few rows at a time is the picture the whole-file reader gives.
-#include "platform/render/ImageDecoder.h"
 #include "platform/render/PngRowDecoder.h"
 
+#include "platform/render/ImageDecoder.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <fstream>
+#include <png.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,8 +36,8 @@ void WritePng(const std::filesystem::path& file, const PngKind& kind, int width,
     std::vector<png_color> palette;
     if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < (1 << kind.depth); ++i)
-            palette.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
-                               static_cast<png_byte>(i * 5)});
+            palette.push_back(
+                {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 5)});
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     }
     png_byte alphas[2] = {0, 128};
