@@ -203,10 +203,11 @@ bool PngRowDecoder::Step(Clock::duration budget) {
         image_ = Image::Adopt(r.width, r.height, std::move(r.pixels));
     } else {
         if (r.interlaced) {
-            for (int y = 0; y < r.height; ++y) r.reducer->AddRow(r.pixels.data() + static_cast<std::size_t>(y) * r.rowBytes);
+            for (int y = 0; y < r.height; ++y)
+                r.reducer->AddRow(r.pixels.data() + static_cast<std::size_t>(y) * r.rowBytes);
         }
-        image_ = Image::Adopt(r.reducer->Width(), r.reducer->Height(), std::move(r.reducer->Pixels()), r.width,
-                              r.height);
+        image_ =
+            Image::Adopt(r.reducer->Width(), r.reducer->Height(), std::move(r.reducer->Pixels()), r.width, r.height);
     }
     reader_.reset();
     done_ = true;
