@@ -10,7 +10,9 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,30 @@ TTF_Font* SizeOf(Font& font, std::map<int, TTF_Font*>& open, int pixelSize, std:
     open[pixelSize] = f;
     return f;
 }
+// What the start of a font file says without opening its face (which for a large collection
+// of faces takes about a millisecond): a font it is, with a face of that index. Empty when so.
+std::string FontHeaderProblem(const std::filesystem::path& file, int faceIndex) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[12] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() < 4) return file.string() + ": not a font file (too short)";
+    const std::string_view tag(reinterpret_cast<const char*>(head), 4);
+    const bool single = tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "typ1";
+    if (single) {
+        return faceIndex == 0 ? std::string()
+                              : file.string() + ": the font has one face, not a face " + std::to_string(faceIndex);
+    }
+    if (tag != "ttcf") return file.string() + ": not a font file (TrueType or OpenType expected)";
+    if (in.gcount() < 12) return file.string() + ": a damaged font collection (too short)";
+    const std::uint32_t faces = std::uint32_t{head[8]} << 24 | std::uint32_t{head[9]} << 16 |
+                                std::uint32_t{head[10]} << 8 | std::uint32_t{head[11]};
+    if (static_cast<std::uint32_t>(faceIndex) >= faces) {
+        return file.string() + ": the font collection has " + std::to_string(faces) + " faces, not a face " +
+               std::to_string(faceIndex);
+    }
+    return {};
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view TrimEnd(std::string_view s) {
@@ -108,9 +134,14 @@ std::shared_ptr<Font> Font::Open(const std::filesystem::path& file, int faceInde
         return nullptr;
     }
     if (defaultPixelSize < 1) defaultPixelSize = kDefaultPixelSize;
-    std::shared_ptr<Font> font(new Font(file, faceIndex < 0 ? 0 : faceIndex, defaultPixelSize));
-    if (!SizeOf(*font, font->sizes_->open, defaultPixelSize, error)) return nullptr;
-    return font;
+    if (faceIndex < 0) faceIndex = 0;
+    // The face itself opens when a text first needs it: the game loads a font set per script
+    // at start-up and shows one of them.
+    if (std::string problem = FontHeaderProblem(file, faceIndex); !problem.empty()) {
+        error = problem;
+        return nullptr;
+    }
+    return std::shared_ptr<Font>(new Font(file, faceIndex, defaultPixelSize));
 }
 
 bool Font::HasGlyph(char32_t character) {

@@ -26,7 +26,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// Opens a font file; nullptr and a message naming the file when it cannot be read.
+    /// A font file, checked by its header: a TrueType or OpenType font, or a collection that
+    /// holds that face. The face opens when a text first needs it. nullptr and a message naming
+    /// the file when it is missing or no such font.
     [[nodiscard]] static std::shared_ptr<Font> Open(const std::filesystem::path& file, int faceIndex,
                                                     int defaultPixelSize, std::string& error);
     /// Loads a content font (a font file or its JSON description).
