@@ -18,12 +18,13 @@ if(ILVO_LINE_TABLES_ONLY)
     add_compile_options(-g1)
 endif()
 
-# Nine tenths of what every source file parses is the standard library. clang reads it from a
-# precompiled header in a fraction of the time; for gcc the gain is small and its precompiled
-# headers change which false array-bounds warnings it gives, so gcc builds parse the headers.
-# A compiler cache hit costs less than a precompiled header, and ccache does not cache compiles
-# that use one unless told to be sloppy, so builds through a compiler launcher leave them off.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT EMSCRIPTEN)
+# Nine tenths of what every source file parses is the standard library. clang (and emscripten's
+# clang for the web) reads it from a precompiled header in a fraction of the time; for gcc the
+# gain is small and its precompiled headers change which false array-bounds warnings it gives, so
+# gcc builds parse the headers. A compiler cache hit costs less than a precompiled header, and
+# ccache does not cache compiles that use one unless told to be sloppy, so builds through a
+# compiler launcher leave them off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(precompiled_default ON)
 else()
     set(precompiled_default OFF)
