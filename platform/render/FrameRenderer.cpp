@@ -132,8 +132,10 @@ void FrameRenderer::Collect(RenderDevice& device) {
     const int h = device.Height();
     engine_.Service<Screen>().SetSize(w, h);
     const std::vector<Camera*> cameras = Camera::AllEnabled(engine_);
-    // Before the sources draw: their pictures are decoded for this view.
-    ImageDecoder::Instance().SetViewScale(ViewScaleFor(w, h, cameras));
+    // Before the sources draw: their pictures are decoded for this view. An output of a few
+    // pixels (a window being minimised) is no view to decode for.
+    constexpr int kSmallestView = 16;
+    if (w >= kSmallestView && h >= kSmallestView) ImageDecoder::Instance().SetViewScale(ViewScaleFor(w, h, cameras));
 
     Sprite::AdvanceFrame();
     list_.Clear();

@@ -70,6 +70,7 @@ TEST_F(PictureViewSizeTest, TheViewScaleIsWhatTheWindowAndItsCamerasShow) {
         {"landscape, pillarboxed", 1920, 1080, 9.6f, 0.5625f},
         {"a camera showing half the height", 540, 960, 4.8f, 1.0f},
         {"a window larger than the reference", 2160, 3840, 9.6f, 1.0f},
+        {"a window of a few pixels (minimised) keeps the last", 8, 8, 9.6f, 1.0f},
     };
     for (const Case& c : cases) {
         camera->SetOrthographicSize(c.orthographicSize);
