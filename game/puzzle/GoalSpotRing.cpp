@@ -161,7 +161,7 @@ void GoalSpotRing::SubmitDraws(Platform::DrawList& list) {
     const Rgba clear{ink.r, ink.g, ink.b, 0.0f};
     const int group = SortingLayerRank();
     const int order = SortingOrder();
-    constexpr int kStepsPerDash = 6;
+    constexpr int kStepsPerDash = 3;
     for (int d = 0; d < dashes; ++d) {
         std::vector<Vec2> line;
         std::vector<Vec2> across; // the outward normal, scaled by the dash's width there
