@@ -1,6 +1,6 @@
-// A goal spot's ring is drawn along the spot's own picture, the same way round however the spot is
-// turned or mirrored, as a whole ellipse, a part of one or a rounded box; and it leaves the picture
-// while its spot holds all the pieces it can take.
+// A goal spot's ring is drawn along the spot's own picture, also when the spot is mirrored, as a
+// whole ellipse, a part of one or a rounded box, in one picture painted for it; and it leaves the
+// picture while its spot holds all the pieces it can take.
 
 #include "game/puzzle/GoalSpotRing.h"
 
@@ -27,16 +27,6 @@ using Platform::Vec2;
 using Platform::Vec3;
 using Tovanel::ILVO::GoalSpotRing;
 
-float SignedArea(const std::vector<Vec2>& points) {
-    float area = 0.0f;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Vec2 a = points[i];
-        const Vec2 b = points[(i + 1) % points.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    return area * 0.5f;
-}
-
 struct Spot {
     Platform::GameObject& object;
     GoalSpotRing& ring;
@@ -53,7 +43,7 @@ Spot MakeSpot(Platform::Engine& engine) {
     return {o, o.AddComponent<GoalSpotRing>()};
 }
 
-TEST(GoalSpotRing, FollowsItsPictureCounterClockwiseAsAnEllipseAnArcOrABox) {
+TEST(GoalSpotRing, FollowsItsPictureAsAnEllipseAnArcOrABox) {
     IlvoTest::HeadlessWorld world;
     Spot spot = MakeSpot(world.Engine());
     EXPECT_EQ(spot.ring.SortingLayerName(), "Scenery");
@@ -71,8 +61,25 @@ TEST(GoalSpotRing, FollowsItsPictureCounterClockwiseAsAnEllipseAnArcOrABox) {
         const std::vector<Vec2> ring = spot.ring.Outline();
         ASSERT_GT(ring.size(), 16u);
         EXPECT_LT((ring.front() - ring.back()).Length(), 1e-4f) << "a whole ellipse is closed";
-        EXPECT_GT(SignedArea(ring), 0.0f) << "counter-clockwise, so its normals point out";
         for (const Vec2 p : ring) EXPECT_NEAR(onEllipse(p), 1.0f, 1e-3f);
+        // Drawn as one picture whose quad holds the whole ring and its edges.
+        Platform::DrawList list;
+        spot.ring.SubmitDraws(list);
+        ASSERT_EQ(list.Items().size(), 1u);
+        const Platform::DrawItem& item = list.Items().front();
+        ASSERT_NE(item.texture, nullptr);
+        float lo[2] = {1e9f, 1e9f};
+        float hi[2] = {-1e9f, -1e9f};
+        for (const Vec2 c : item.corners) {
+            lo[0] = std::min(lo[0], c.x);
+            lo[1] = std::min(lo[1], c.y);
+            hi[0] = std::max(hi[0], c.x);
+            hi[1] = std::max(hi[1], c.y);
+        }
+        EXPECT_NEAR(lo[0], 1.0f - 0.85f - 0.07f, 0.03f);
+        EXPECT_NEAR(hi[0], 1.0f + 0.85f + 0.07f, 0.03f);
+        EXPECT_NEAR(lo[1], 2.0f - 0.425f - 0.07f, 0.03f);
+        EXPECT_NEAR(hi[1], 2.0f + 0.425f + 0.07f, 0.03f);
     }
     spot.object.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
 
@@ -91,7 +98,6 @@ TEST(GoalSpotRing, FollowsItsPictureCounterClockwiseAsAnEllipseAnArcOrABox) {
     const std::vector<Vec2> box = spot.ring.Outline();
     ASSERT_GT(box.size(), 8u);
     EXPECT_LT((box.front() - box.back()).Length(), 1e-4f);
-    EXPECT_GT(SignedArea(box), 0.0f);
     float right = 0.0f;
     float top = 0.0f;
     for (const Vec2 p : box) {
