@@ -155,8 +155,8 @@ SdlMixerAudioDevice::Decoded& SdlMixerAudioDevice::Decode(const std::shared_ptr<
         // The worker holds the clip, so its bytes outlive the decoding.
         d->pending = std::async(std::launch::async, [clip] { return DecodeClip(*clip); });
     } else if (DecodesInSlices(*clip)) {
+        // Begun at the next Advance, which shares one budget among all the clips under way.
         d->slices = std::make_unique<ClipSliceDecoder>(clip);
-        (void)d->slices->Step(kSliceBudget);
     } else {
         auto [chunk, complaint] = DecodeClip(*clip);
         d->chunk = chunk;

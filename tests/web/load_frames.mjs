@@ -76,9 +76,13 @@ try {
   console.log(`menu to the tutorial (Play to 2 s after it shows):   ${show(worst(all, tapped, tutorialIn + 2000))}`);
   console.log(`cleared card to level 1's story (to 2 s after):       ${show(worst(all, next, storyIn + 2000))}`);
   console.log(`story to level 1 (card turned to 2 s after it shows): ${show(worst(all, turned, levelIn + 2000))}`);
-  for (const [at, text] of await lines(phone)) {
-    if (at < tapped || !/START LEVEL AUDIO|fades in/.test(text)) continue;
-    console.log(`around "${text}" (0.5 s before to 3 s after):  ${show(worst(all, at - 500, at + 3000))}`);
+  // A level's tracks are started between these two lines, inside one frame.
+  const logged = await lines(phone);
+  for (const [at, text] of logged) {
+    if (at < tapped || !/START LEVEL AUDIO/.test(text)) continue;
+    const started = logged.find(([later, line]) => later >= at && /fades in/.test(line));
+    const startMs = started ? `${(started[0] - at).toFixed(1)} ms to start its tracks, ` : "";
+    console.log(`level music starting: ${startMs}0.5 s before to 3 s after ${show(worst(all, at - 500, at + 3000))}`);
   }
   console.log(`all frames from Play on:  ${show(worst(all, tapped, Infinity))}`);
   if (process.env.ILVO_WEB_VERBOSE) {
