@@ -232,9 +232,11 @@ void GoalSpotRing::Paint(const Painted& what) {
     // Painted with two samples a side per pixel of the reference screen, then averaged.
     constexpr int kSamples = 2;
     const float pixelsPerLocal = kReferencePixelsPerUnit * what.unitsPerLocal;
-    const int width = static_cast<int>(std::ceil((hi.x - lo.x) * pixelsPerLocal)) + 2;
-    const int height = static_cast<int>(std::ceil((hi.y - lo.y) * pixelsPerLocal)) + 2;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return;
+    const float across = std::ceil((hi.x - lo.x) * pixelsPerLocal) + 2.0f;
+    const float up = std::ceil((hi.y - lo.y) * pixelsPerLocal) + 2.0f;
+    if (!(across > 0.0f && up > 0.0f && across <= kLargestSide && up <= kLargestSide)) return;
+    const int width = static_cast<int>(across);
+    const int height = static_cast<int>(up);
     pictureBounds_ = {lo.x - 1.0f / pixelsPerLocal, lo.y - 1.0f / pixelsPerLocal,
                       static_cast<float>(width) / pixelsPerLocal, static_cast<float>(height) / pixelsPerLocal};
     const int fineWidth = width * kSamples;
