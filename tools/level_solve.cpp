@@ -3,12 +3,14 @@
 // that look solved without clearing. Exits 0 only when every level named is proven (clearable,
 // no dead end, no behaviour the solver does not know), 1 otherwise, 2 on a usage error.
 //
-//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]
+//   level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps] [--in-order]] [--model]
 //
 // LEVEL is a level number (0 is the tutorial) or a scene name; without one every level of the
 // catalogue is proven. With --replay the shortest solution of each level is written as a replay
 // file: OUT itself when one level is named, else OUT/<scene>_solve.txt (in lower case); with --taps
-// it moves every piece by taps only, for a game with the TapToMove preference on. --model
+// it moves every piece by taps only, for a game with the TapToMove preference on; with
+// --in-order the replays follow each other in one sitting (the collection opens on the card of
+// the level played just before), else each is for a game started at its level. --model
 // also lists each level's pieces and reactions as the solver sees them.
 
 #include "game/GameTypes.h"
@@ -49,6 +51,7 @@ struct Options {
     std::filesystem::path replay;
     bool writeReplay = false;
     bool taps = false;
+    bool inOrder = false;
     bool showModel = false;
 };
 
@@ -56,7 +59,8 @@ int Usage(const char* why) {
     if (why) std::fprintf(stderr, "level_solve: %s\n", why);
     std::fprintf(
         stderr,
-        "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps]] [--model]\n");
+        "usage: level_solve <content folder> [generated folder] [LEVEL...] [--replay OUT [--taps] [--in-order]] "
+        "[--model]\n");
     return 2;
 }
 
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
             o.writeReplay = true;
         } else if (a == "--taps") {
             o.taps = true;
+        } else if (a == "--in-order") {
+            o.inOrder = true;
         } else if (a == "--model") {
             o.showModel = true;
         } else if (a.starts_with("--")) {
@@ -177,6 +183,8 @@ int main(int argc, char** argv) {
         for (Platform::GameObject* root : std::vector<Platform::GameObject*>(scene.RootObjects()))
             engine.DestroyImmediate(*root);
         model.cards = CardsOnArrival(*catalogue, *level, haveTable ? &table : nullptr);
+        // The level just before is the last of the cards on arrival.
+        if (o.inOrder && !model.cards.empty()) model.cardShownFirst = model.cards.back().number;
         if (o.showModel) std::printf("  model:\n%s", Solver::DescribeModel(model).c_str());
         const Solver::Proof proof = Solver::ProveLevel(model);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -162,6 +162,9 @@ struct Level {
     std::vector<std::string> switchNames;
     std::vector<bool> switchesOnAtLoad;
     std::vector<Card> cards;
+    /// The card the collection opens on (a card's number): the level played just before in the
+    /// same sitting; 0 for its first card, as in a game started at this level.
+    int cardShownFirst = 0;
     /// Behaviours the model cannot express, each naming the piece: the level stays unproven.
     std::vector<std::string> unknown;
     // The camera, for touch paths.

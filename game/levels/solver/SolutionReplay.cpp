@@ -18,6 +18,10 @@ constexpr int kRestBeforeLift = 17;
 constexpr int kPause = 45;
 constexpr int kTapPause = 60; // about a second between taps
 constexpr int kMaxTapsPerMove = 80;
+// How far a finger may land from the point it aims at and still be on the piece (world units, a
+// hundred screen pixels each): a touch is read to a CSS pixel in a browser, five screen pixels
+// with the phone turned.
+constexpr float kFingerSlack = 0.08f;
 
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
@@ -105,6 +109,9 @@ public:
         for (const Piece& p : level.pieces) {
             poses_.push_back({p.position, p.kind == PieceKind::Turned ? p.startAngle : 0.0f});
         }
+        for (std::size_t c = 0; c < level.cards.size(); ++c) {
+            if (level.cards[c].number == level.cardShownFirst) stripCard_ = static_cast<int>(c);
+        }
     }
 
     std::string Play() {
@@ -117,8 +124,10 @@ public:
         const bool givesCards = std::any_of(proof_.solution.begin(), proof_.solution.end(),
                                             [](const Move& m) { return m.kind == Move::Kind::GiveCard; });
         if (givesCards && !level_.cards.empty()) {
-            header += "# The collection holds the cards of the levels before this one, as after playing them in\n"
-                      "# order, and opens on its first card (the game was started at this level).\n";
+            header += "# The collection holds the cards of the levels before this one, as after playing them in\n";
+            header += level_.cardShownFirst == 0
+                          ? "# order, and opens on its first card (the game was started at this level).\n"
+                          : "# order, and opens on the card of the level played just before.\n";
         }
         for (std::size_t i = 0; i < proof_.solution.size(); ++i) {
             const Move& m = proof_.solution[i];
@@ -143,8 +152,17 @@ private:
         return false;
     }
 
-    /// A world point on the piece that no other piece covers: for turned pieces far from the
-    /// pivot, else near the middle.
+    /// Whether a finger landing near `v` still lands on the area.
+    [[nodiscard]] static bool WellInside(const Area& area, Vec2 v) {
+        for (Vec2 d : {Vec2(1.0f, 0.0f), Vec2(-1.0f, 0.0f), Vec2(0.0f, 1.0f), Vec2(0.0f, -1.0f), Vec2(0.7f, 0.7f),
+                       Vec2(-0.7f, 0.7f), Vec2(0.7f, -0.7f), Vec2(-0.7f, -0.7f)}) {
+            if (!area.Contains(v + d * kFingerSlack)) return false;
+        }
+        return true;
+    }
+
+    /// A world point on the piece that no other piece covers, clear of its edge: for turned
+    /// pieces far from the pivot, else near the middle.
     [[nodiscard]] Vec2 Grab(int i, const State& s) const {
         const Piece& p = level_.pieces[Index(i)];
         const Area area = AreaNow(i);
@@ -154,6 +172,7 @@ private:
         const Vec2 centre = area.Centre();
         auto score = [&](Vec2 v) {
             float value = p.kind == PieceKind::Turned ? -Vec2::Distance(v, pivot) : Vec2::Distance(v, centre);
+            if (!WellInside(area, v)) value += 500.0f;
             if (Covered(v, i, s)) value += 1000.0f;
             return value;
         };
@@ -161,13 +180,15 @@ private:
     }
 
     /// A point of the turned piece `i` for a tap that turns it clockwise or not: far from the
-    /// pivot, on no other piece.
+    /// pivot, clear of its edge, on no other piece.
     [[nodiscard]] Vec2 TurnTap(int i, const State& s, bool clockwise) const {
         const Vec2 pivot = poses_[Index(i)].position;
-        std::vector<Vec2> points = AreaNow(i).InsidePoints(15);
+        const Area area = AreaNow(i);
+        std::vector<Vec2> points = area.InsidePoints(15);
         auto score = [&](Vec2 v) {
             const Vec2 r = v - pivot;
             float value = -Vec2::Distance(v, pivot);
+            if (!WellInside(area, v)) value += 500.0f;
             if (QuestObjectView::TapTurnsClockwise(r) != clockwise) value += 2000.0f;
             // Clear of the line between the two sides, where a step of the finger could flip it.
             if (std::fabs(std::fabs(r.x) - 0.2f * r.Length()) < 0.05f * r.Length()) value += 500.0f;

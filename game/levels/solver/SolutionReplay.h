@@ -24,8 +24,8 @@ enum class ReplayStyle { Drags, Taps };
 
 /// The shortest solution of a proven level as a replay: touches at a human pace (drags of one
 /// to two seconds with pauses between moves) on the 1080 x 1920 screen, found from the pieces'
-/// places and the level's camera. Card moves open the collection, browse from its first card
-/// (a game started at the level) to the wanted one, pull it out and carry it to the piece.
+/// places and the level's camera. Card moves open the collection, browse from the card it
+/// opens on (Level::cardShownFirst) to the wanted one, pull it out and carry it to the piece.
 /// With taps every touch lifts where it went down: a carried piece is tapped and then its spot,
 /// a turned or slid piece is tapped step by step on the side it should go, a card is brought
 /// to the middle of the strip by taps on the card beside it, tapped and then its piece.
