@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 namespace Platform {
 namespace {
@@ -71,6 +72,10 @@ private:
         width_ = w;
         height_ = h;
         SDL_SetWindowSize(window_, w, h);
+        // SDL sizes the canvas's pixels but leaves its size on the page alone once it takes that
+        // size for one the page's style chose, which it does after the renderer has recreated
+        // the window: without this the turned picture is squeezed into the old shape.
+        emscripten_set_element_css_size("#canvas", w, h);
     }
 
     SDL_Window* window_;
