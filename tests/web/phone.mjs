@@ -1,7 +1,8 @@
 // The machine's chromium driven through the DevTools protocol (puppeteer-core, which downloads no
 // browser), with a page that behaves like a phone's: 390 x 844 CSS pixels, a device pixel ratio of
 // 3, touch events. Positions are given in pixels of the game's 1080 x 1920 reference screen from
-// its lower left, as the game's replays write them, and land where the letterboxed picture shows.
+// its lower left, as the game's replays write them, and land where the letterboxed picture shows
+// on the page as it is now (the phone may be turned).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -9,7 +10,7 @@ import { join } from "node:path";
 import puppeteer from "puppeteer-core";
 
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3 };
-const REFERENCE = { width: 1080, height: 1920 };
+export const REFERENCE = { width: 1080, height: 1920 };
 
 // The browser found on PATH (or named by ILVO_CHROMIUM), never one downloaded for the test.
 export function findChromium() {
@@ -40,8 +41,22 @@ export class PhonePage {
   static async open(browser, url) {
     const page = await browser.newPage();
     const phone = new PhonePage(page);
-    await page.emulate({ viewport: { ...PHONE, isMobile: true, hasTouch: true },
+    await page.emulate({ viewport: phone.viewport,
                          userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 Mobile Safari/537.36" });
+    // Every full-screen request of the page is counted with its outcome, and whether it came
+    // within a gesture (outside one a browser refuses it).
+    await page.evaluateOnNewDocument(() => {
+      const seen = (window.ilvoFullscreen = { requests: 0, inGesture: 0, outcomes: [] });
+      const request = Element.prototype.requestFullscreen;
+      if (!request) return;
+      Element.prototype.requestFullscreen = function (...args) {
+        seen.requests++;
+        if (navigator.userActivation && navigator.userActivation.isActive) seen.inGesture++;
+        const asked = request.apply(this, args);
+        asked.then(() => seen.outcomes.push("entered"), (e) => seen.outcomes.push(`refused (${e.message})`));
+        return asked;
+      };
+    });
     phone.cdp = await page.createCDPSession();
     await phone.cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     phone.started = Date.now();
@@ -51,6 +66,7 @@ export class PhonePage {
 
   constructor(page) {
     this.page = page;
+    this.viewport = { ...PHONE, isMobile: true, hasTouch: true, isLandscape: false };
     this.lines = [];
     this.errors = [];
     page.on("console", (message) => {
@@ -80,19 +96,71 @@ export class PhonePage {
   pause(ms) { return sleep(ms); }
   screenshot(path) { return this.page.screenshot({ path }); }
 
-  // The reference screen's point in CSS pixels of the page: the 9:16 picture fitted and centred.
-  toPage(x, y) {
-    const scale = Math.min(PHONE.width / REFERENCE.width, PHONE.height / REFERENCE.height);
-    const left = (PHONE.width - REFERENCE.width * scale) / 2;
-    const top = (PHONE.height - REFERENCE.height * scale) / 2;
-    return { x: left + x * scale, y: top + (REFERENCE.height - y) * scale };
+  // Where the 9:16 picture shows on the page, fitted and centred, in CSS pixels.
+  picture() {
+    const { width, height } = this.viewport;
+    const scale = Math.min(width / REFERENCE.width, height / REFERENCE.height);
+    return { left: (width - REFERENCE.width * scale) / 2, top: (height - REFERENCE.height * scale) / 2,
+             width: REFERENCE.width * scale, height: REFERENCE.height * scale, scale };
   }
 
+  // The reference screen's point in CSS pixels of the page.
+  toPage(x, y) {
+    const p = this.picture();
+    return { x: p.left + x * p.scale, y: p.top + (REFERENCE.height - y) * p.scale };
+  }
+
+  // Turns the phone (or resizes the browser) to width x height CSS pixels; the page gets its
+  // resize and orientation events as on a phone.
+  async turn(width, height) {
+    this.viewport = { ...this.viewport, width, height, isLandscape: width > height };
+    await this.page.setViewport(this.viewport);
+  }
+
+  // The canvas's size in CSS pixels and in pixels.
+  canvas() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const box = c.getBoundingClientRect();
+      return { cssWidth: box.width, cssHeight: box.height, width: c.width, height: c.height };
+    });
+  }
+
+  // The part of the page drawn in another colour than its top left corner's, in CSS pixels, from
+  // a screenshot the browser itself decodes: where the picture is, the letterbox bars left out.
+  async drawnArea() {
+    const png = await this.page.screenshot({ encoding: "base64" });
+    return this.page.evaluate(async (data, ratio) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const differs = (i) => Math.abs(pixels[i] - pixels[0]) + Math.abs(pixels[i + 1] - pixels[1]) +
+                             Math.abs(pixels[i + 2] - pixels[2]) > 12;
+      let left = bitmap.width, right = -1, top = bitmap.height, bottom = -1;
+      for (let y = 0; y < bitmap.height; ++y) {
+        for (let x = 0; x < bitmap.width; ++x) {
+          const i = (y * bitmap.width + x) * 4;
+          if (!differs(i)) continue;
+          left = Math.min(left, x); right = Math.max(right, x);
+          top = Math.min(top, y); bottom = Math.max(bottom, y);
+        }
+      }
+      if (right < 0) return null;
+      return { left: left / ratio, top: top / ratio, width: (right + 1 - left) / ratio, height: (bottom + 1 - top) / ratio };
+    }, png, this.viewport.deviceScaleFactor);
+  }
+
+  fullscreenRequests() { return this.page.evaluate(() => window.ilvoFullscreen); }
+
+  // A touch event, then the page's next animation frame: the game, which runs on those frames,
+  // has seen it before the next one comes, however long its frames take on a busy machine.
   async touch(type, x, y, id = 0) {
     const point = this.toPage(x, y);
     await this.cdp.send("Input.dispatchTouchEvent", {
       type, touchPoints: type === "touchEnd" ? [] : [{ x: point.x, y: point.y, id, radiusX: 4, radiusY: 4, force: 1 }],
     });
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   }
 
   // A finger's press and lift a tenth of a second later, as a person taps.
@@ -102,10 +170,13 @@ export class PhonePage {
     await this.touch("touchEnd", x, y);
   }
 
-  // The touches of a replay file at the times it gives (frame n at n/60 s from now). The browser
-  // takes a touch event per frame at most, as a phone's screen reports a moving finger: a move
-  // whose time has passed when the next one is due is left out, so the finger keeps its pace.
-  async playReplay(file) {
+  // The touches of a replay file at the times it gives (frame n at n/60 s from now). The game
+  // sees one touch event per frame at most, as a phone's screen reports a moving finger: a move
+  // whose time has passed when the next one is due is left out, so the finger keeps its pace,
+  // unless the finger turns there (the top of a card pulled up and then carried down).
+  // `beforeStroke(n)` runs when the finger is about to go down for the n-th time (from 0), with no
+  // finger on the screen; the touches after it keep their pace from where it left off.
+  async playReplay(file, { beforeStroke } = {}) {
     const events = [];
     for (const raw of readFileSync(file, "utf8").split("\n")) {
       const line = raw.replace(/#.*/, "").trim();
@@ -114,14 +185,29 @@ export class PhonePage {
     }
     if (!events.length) throw new Error(`${file}: no touches`);
     const types = { began: "touchStart", moved: "touchMove", ended: "touchEnd" };
-    const start = Date.now();
+    let start = Date.now();
     const due = (e) => start + (e.frame * 1000) / 60;
+    let strokes = 0;
+    let down = 0;
     for (let i = 0; i < events.length; ++i) {
       const e = events[i];
       const next = events[i + 1];
-      if (e.phase === "moved" && next && next.phase === "moved" && Date.now() >= due(next)) continue;
+      const previous = events[i - 1];
+      const turns = previous && next && ((e.x - previous.x) * (next.x - e.x) < 0 || (e.y - previous.y) * (next.y - e.y) < 0);
+      if (e.phase === "moved" && next && next.phase === "moved" && !turns && Date.now() >= due(next)) continue;
       const wait = due(e) - Date.now();
       if (wait > 0) await sleep(wait);
+      if (e.phase === "began") {
+        if (beforeStroke && down === 0) {
+          const before = Date.now();
+          await beforeStroke(strokes);
+          start += Date.now() - before;
+        }
+        ++strokes;
+        ++down;
+      } else if (e.phase === "ended") {
+        down = Math.max(0, down - 1);
+      }
       await this.touch(types[e.phase], e.x, e.y, e.finger);
     }
   }
