@@ -127,14 +127,17 @@ std::pair<Mix_Chunk*, std::string> DecodeClip(const AudioClip& clip) {
 // Decoding a compressed or long clip takes milliseconds per second of sound: music is decoded
 // on a worker and starts sounding when it is ready (its clock runs from the start all the
 // same). Short uncompressed effects are ready at once.
+constexpr double kLongSeconds = 2.0;
 bool TakesAWhile(const AudioClip& clip) {
-    constexpr double kLongSeconds = 2.0;
     return clip.Encoding() != AudioEncoding::Wav || clip.LengthSeconds() > kLongSeconds;
 }
 bool OnWorkers() { return gDecodeOnWorkers && WorkerThreadsAvailable(); }
-// Without worker threads (a web page) compressed clips are decoded between frames, a slice each;
-// a WAV only needs converting and is ready at once.
-bool DecodesInSlices(const AudioClip& clip) { return !OnWorkers() && clip.Encoding() == AudioEncoding::OggVorbis; }
+// Without worker threads (a web page) long compressed clips (music) are decoded between frames,
+// a slice each; a short effect takes a millisecond or two and is ready at once, so that it sounds
+// from its start, and a WAV only needs converting.
+bool DecodesInSlices(const AudioClip& clip) {
+    return !OnWorkers() && clip.Encoding() == AudioEncoding::OggVorbis && clip.LengthSeconds() > kLongSeconds;
+}
 
 } // namespace
 

@@ -13,8 +13,8 @@ namespace Platform {
 /// Real playback on SDL2_mixer: every voice has its own mixer channel; a clip is decoded to the
 /// device's format the first time it plays and kept while the clip lives. Compressed and long
 /// clips (music) decode on a worker thread and sound once ready, from where their clock is by
-/// then; short uncompressed ones are ready at once. Without worker threads, compressed clips
-/// decode a slice at each Advance instead, so that long music never stalls a frame. SDL_mixer does not
+/// then; short uncompressed ones are ready at once. Without worker threads, long compressed
+/// clips decode a slice at each Advance instead, so that music never stalls a frame. SDL_mixer does not
 /// report where a channel is in its sound, so positions come from a headless clock advanced
 /// with the same frame time (the two differ by at most a frame after a long hitch).
 ///

@@ -145,6 +145,11 @@ TEST_F(OpenSdlDevice, WithoutWorkersMusicDecodesBetweenFramesAndSoundsFromItsClo
     EXPECT_GT(frames, 1) << "long music is spread over several frames";
     EXPECT_TRUE(device->IsChannelBusy(voice)) << "it sounds once decoded";
     EXPECT_NEAR(source.GetTime(), frames * kFrame, 1e-4) << "from where its clock is by then";
+    AudioSource& tone = engine.CreateGameObject("tone").AddComponent<AudioSource>();
+    tone.SetClip(ogg);
+    tone.Play();
+    EXPECT_FALSE(device->IsDecoding(2)) << "a short compressed effect is ready at once, to sound from its start";
+    EXPECT_TRUE(device->IsChannelBusy(2));
 }
 
 TEST_F(OpenSdlDevice, PauseKeepsTheSoundAndItsTime) {
