@@ -11,10 +11,24 @@
 
 namespace {
 
+// A sanitizer brings its own allocator, which these settings do not reach.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 #if defined(__GLIBC__)
 // The settings reach the C library: a block of two megabytes is mapped on its own (and so goes
 // back to the system when freed), and freed small blocks are not kept aside for a later merge.
 TEST(LargeBlocks, TheHeapSettingsTakeEffect) {
+    if (kOwnAllocator) GTEST_SKIP() << "the C library's allocator is not in use";
     Platform::ReturnLargeBlocksToTheSystem();
     Platform::MergeFreedSmallBlocksAtOnce();
 
