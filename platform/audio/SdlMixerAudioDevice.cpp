@@ -25,6 +25,7 @@ constexpr int kInitialMixChannels = 16;
 
 bool gOpen = false; // SDL_mixer has one device per process
 bool gDecodeOnWorkers = true;
+std::shared_future<void> gWorkerGate; // while valid, worker decodes wait for it
 // Share of a 60 Hz frame that music decoded between frames (without worker threads) may take.
 constexpr auto kSliceBudget = std::chrono::milliseconds(3);
 
@@ -156,7 +157,10 @@ SdlMixerAudioDevice::Decoded& SdlMixerAudioDevice::Decode(const std::shared_ptr<
     d->key = clip.get();
     if (OnWorkers() && TakesAWhile(*clip)) {
         // The worker holds the clip, so its bytes outlive the decoding.
-        d->pending = std::async(std::launch::async, [clip] { return DecodeClip(*clip); });
+        d->pending = std::async(std::launch::async, [clip, gate = gWorkerGate] {
+            if (gate.valid()) gate.wait();
+            return DecodeClip(*clip);
+        });
     } else if (DecodesInSlices(*clip)) {
         // Begun at the next Advance, which shares one budget among all the clips under way.
         d->slices = std::make_unique<ClipSliceDecoder>(clip);
@@ -329,6 +333,8 @@ void SdlMixerAudioDevice::WaitForDecodes() {
 }
 
 void SdlMixerAudioDevice::SetDecodeOnWorkers(bool onWorkers) { gDecodeOnWorkers = onWorkers; }
+
+void SdlMixerAudioDevice::HoldWorkerDecodesUntil(std::shared_future<void> release) { gWorkerGate = std::move(release); }
 
 bool SdlMixerAudioDevice::IsDecoding(VoiceId voice) const {
     const Voice* v = Find(voice);

@@ -4,6 +4,7 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     /// Whether long clips decode on worker threads (the default where threads exist) or in
     /// slices between frames, as where there are none (tests).
     static void SetDecodeOnWorkers(bool onWorkers);
+    /// Worker decodes begun from now on wait until `release` is ready, so that a test can see a
+    /// decode under way however fast the worker is; an empty future lets them run at once again.
+    static void HoldWorkerDecodesUntil(std::shared_future<void> release);
 
 private:
     struct Decoded;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,13 @@ TEST_F(OpenSdlDevice, DecodesWavAndOggOnceEachOnTheirOwnChannels) {
 }
 
 TEST_F(OpenSdlDevice, CompressedClipsDecodeOnAWorkerAndSoundFromWhereTheirClockIsOnceReady) {
+    // The worker is held until the first frame, so that a quick decode cannot finish before the
+    // voice is started.
+    std::promise<void> release;
+    SdlMixerAudioDevice::HoldWorkerDecodesUntil(release.get_future().share());
+    struct LetWorkersRun {
+        ~LetWorkersRun() { SdlMixerAudioDevice::HoldWorkerDecodesUntil({}); }
+    } letRun;
     AudioSource& tone = engine.CreateGameObject("tone").AddComponent<AudioSource>();
     tone.SetClip(ogg);
     tone.SetLoop(true);
@@ -90,7 +98,10 @@ TEST_F(OpenSdlDevice, CompressedClipsDecodeOnAWorkerAndSoundFromWhereTheirClockI
     EXPECT_TRUE(device->IsDecoding(voice));
     EXPECT_FALSE(device->IsChannelBusy(voice)) << "nothing sounds before the samples exist";
     EXPECT_TRUE(tone.IsPlaying()) << "the clip's clock runs all the same";
-    Frames(3);
+    Frames(1);
+    EXPECT_TRUE(device->IsDecoding(voice)) << "a frame does not wait for the worker";
+    release.set_value();
+    Frames(2);
     device->WaitForDecodes();
     EXPECT_FALSE(device->IsDecoding(voice));
     EXPECT_TRUE(device->IsChannelBusy(voice));
