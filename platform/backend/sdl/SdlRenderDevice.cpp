@@ -1,12 +1,12 @@
 #include "platform/backend/sdl/SdlRenderDevice.h"
 
 #include "platform/backend/sdl/RendererChoice.h"
+#include "platform/backend/sdl/StripStretch.h"
 #include "platform/engine/MathF.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -534,27 +534,55 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
     auto wanted =
         std::find_if(cached.wanted.begin(), cached.wanted.end(), [&](const Wanted& w) { return w.key == key; });
     if (wanted == cached.wanted.end()) {
-        cached.wanted.push_back({key, frame_, frame_});
+        cached.wanted.push_back({key, frame_, frame_, nullptr, 0});
         return nullptr;
     }
     wanted->lastSeen = frame_;
     // Under a loading cover nothing else is drawn: the frame's time goes to preparing the scene
-    // it hides, so that its first visible frames find their pictures ready.
-    constexpr double kHiddenPreparingMs = 8.0;
-    const bool spent = hidden_ ? preparedThisFrame_ > 0 && preparingMs_ >= kHiddenPreparingMs
-                               : preparedThisFrame_ >= kPreparedPerFrame;
+    // it hides, so that its first visible frames find their pictures ready. A visible frame
+    // keeps a smaller share, and prepares two forms at most.
+    const double budgetMs = hidden_ ? kHiddenPreparingMs : kShownPreparingMs;
+    const bool spent = preparingMs_ >= budgetMs || (!hidden_ && preparedThisFrame_ >= kPreparedPerFrame);
     if (frame_ - wanted->since < kSteadyFrames || spent) return nullptr;
-    // Turning is SDL's slowest drawing by far: one turned form a frame, and it takes the frame's
-    // budget for encoding.
-    preparedThisFrame_ += upright ? 1 : kPreparedPerFrame;
-    if (!upright) blitBudget_.encodePixels = 0;
-
     Prepared prepared;
     prepared.key = key;
-    const auto started = std::chrono::steady_clock::now();
-    const bool ok = upright ? PrepareUpright(prepared, *image, plan) : PrepareTurned(prepared, image, plan);
-    preparingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (!ok) return nullptr;
+    bool ok = false;
+    if (upright) {
+        // Made a strip of rows at a time, the budget checked after each, so that one large
+        // picture is spread over frames rather than overrunning one.
+        if (!wanted->partial) {
+            wanted->partial = BlitSurface::Create(key.width, key.height, image->IsOpaque());
+            wanted->rowsDone = 0;
+            if (!wanted->partial) return nullptr;
+        }
+        ++preparedThisFrame_;
+        const int stripRows = std::max(1, kStripPixels / key.width);
+        while (wanted->rowsDone < key.height && preparingMs_ < budgetMs) {
+            const double started = clock_();
+            const int end = std::min(key.height, wanted->rowsDone + stripRows);
+            ok = PrepareUprightRows(*wanted->partial, *image, plan, key, wanted->rowsDone, end);
+            preparingMs_ += clock_() - started;
+            if (!ok) {
+                wanted->partial.reset();
+                return nullptr;
+            }
+            wanted->rowsDone = end;
+        }
+        if (wanted->rowsDone < key.height) return nullptr;
+        prepared.surface = std::move(wanted->partial);
+        prepared.width = key.width;
+        prepared.height = key.height;
+        prepared.tinted = true;
+    } else {
+        // Turning is SDL's slowest drawing by far: one turned form a frame, and it takes the
+        // frame's budget for encoding.
+        preparedThisFrame_ += kPreparedPerFrame;
+        blitBudget_.encodePixels = 0;
+        const double started = clock_();
+        ok = PrepareTurned(prepared, image, plan);
+        preparingMs_ += clock_() - started;
+        if (!ok) return nullptr;
+    }
     cached.wanted.erase(wanted);
     prepared.lastUsed = frame_;
     // A form that changes every few frames stays bounded: four forms, or more of a small picture
@@ -574,23 +602,28 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
     return &cached.prepared.back();
 }
 
-bool SdlRenderDevice::PrepareUpright(Prepared& prepared, const Image& image, const CopyPlan& plan) {
-    const PreparedKey& key = prepared.key;
-    auto form = BlitSurface::Create(key.width, key.height, image.IsOpaque());
+bool SdlRenderDevice::PrepareUprightRows(BlitSurface& form, const Image& image, const CopyPlan& plan,
+                                         const PreparedKey& key, int firstRow, int endRow) {
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.Pixels().data()), image.Width(),
                                            image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-    bool ok = from && form;
-    SDL_Surface* to = ok ? form->Surface() : nullptr;
-    if (ok && (key.width != image.Width() || key.height != image.Height())) {
+    if (!from) return false;
+    SDL_Surface* to = form.Surface();
+    bool ok = true;
+    if (key.width == image.Width() && key.height == image.Height()) {
+        SDL_Rect rows{0, firstRow, key.width, endRow - firstRow};
+        SDL_Rect at = rows;
+        ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(from, &rows, to, &at) == 0;
+    } else if (!StretchRowsLinear(from, to, firstRow, endRow)) {
+        // A picture too thin to be stretched in strips is small: stretched whole at once.
         ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
-    } else if (ok) {
-        ok = SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(from, nullptr, to, nullptr) == 0;
+        firstRow = 0;
+        endRow = to->h;
     }
-    if (from) SDL_FreeSurface(from);
+    SDL_FreeSurface(from);
     if (ok && key.tint != 0xFFFFFF) {
         const int r = plan.color.r, g = plan.color.g, b = plan.color.b;
-        for (int y = 0; y < to->h; ++y) {
+        for (int y = firstRow; y < endRow; ++y) {
             auto* row = static_cast<std::uint8_t*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch;
             for (std::uint8_t* pixel = row; pixel < row + std::size_t{4} * to->w; pixel += 4) {
                 pixel[0] = static_cast<std::uint8_t>(pixel[0] * r / 255);
@@ -599,12 +632,7 @@ bool SdlRenderDevice::PrepareUpright(Prepared& prepared, const Image& image, con
             }
         }
     }
-    if (!ok) return false;
-    prepared.surface = std::move(form);
-    prepared.width = key.width;
-    prepared.height = key.height;
-    prepared.tinted = true;
-    return true;
+    return ok;
 }
 
 bool SdlRenderDevice::PrepareTurned(Prepared& prepared, const std::shared_ptr<const Image>& image,

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,14 @@ public:
         int combinedBlits = 0; // of those, a picture or fill combined with the opaque one under it
     };
     [[nodiscard]] const FrameStats& LastFrameStats() const { return stats_; }
+    /// Milliseconds a frame may spend preparing pictures in the forms they are drawn in: under
+    /// an opaque cover, where nothing else is drawn, and in a frame that shows.
+    static constexpr double kHiddenPreparingMs = 6.0;
+    static constexpr double kShownPreparingMs = 2.0;
+    /// Pictures are prepared in strips of about this many pixels, the budget checked after each.
+    static constexpr int kStripPixels = 1 << 16;
+    /// The clock the preparation budget is kept by, in milliseconds (a steady clock by default).
+    void SetPreparationClock(std::function<double()> nowMs) { clock_ = std::move(nowMs); }
     /// Textures currently cached.
     [[nodiscard]] std::size_t TextureCount() const { return textures_.size(); }
 
@@ -107,6 +117,8 @@ private:
         PreparedKey key;
         std::uint64_t since = 0;
         std::uint64_t lastSeen = 0;
+        std::unique_ptr<BlitSurface> partial; // an upright form made so far, rows [0, rowsDone)
+        int rowsDone = 0;
     };
     bool FillSolidQuad(const SDL_Vertex* vertices, const int* indices);
     bool BlitBlendedFill(const SDL_FRect& rect, SDL_Color colour);
@@ -115,7 +127,8 @@ private:
     void BlendStrips(SDL_Surface* target, int x, int y, int width, const SDL_Rect& clipped, SDL_Color colour,
                      std::uint32_t key);
     const Prepared* PreparedFormFor(const std::shared_ptr<const Image>& image, const CopyPlan& plan);
-    bool PrepareUpright(Prepared& prepared, const Image& image, const CopyPlan& plan);
+    bool PrepareUprightRows(BlitSurface& form, const Image& image, const CopyPlan& plan, const PreparedKey& key,
+                            int firstRow, int endRow);
     bool PrepareTurned(Prepared& prepared, const std::shared_ptr<const Image>& image, const CopyPlan& plan);
 
     struct CachedTexture {
@@ -142,6 +155,9 @@ private:
     std::uint64_t frame_ = 0;
     int preparedThisFrame_ = 0;
     double preparingMs_ = 0.0; // spent preparing forms this frame
+    std::function<double()> clock_ = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     SDL_Renderer* renderer_;
     SDL_Surface* surface_; // owned; null for a window renderer
     SDL_Window* window_; // not owned; null offscreen
