@@ -6,6 +6,7 @@
 #include "platform/content/Registration.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/services/PlatformServices.h"
 
@@ -201,6 +202,10 @@ Platform::Routine GameManagerView::LoadScene(std::string sceneName, bool isLevel
     gameStateManager->EndPreState();
     if (currentLevel && musicManager)
         musicManager->StartLevelAudio(currentLevel->LevelMusic(), currentLevel->LevelVocals());
+    if (std::function<bool()> ready = CoverHoldGate()) {
+        Platform::WaitUntil untilPrepared(std::move(ready));
+        co_await untilPrepared;
+    }
     if (OnStartLoading.HasHandlers()) OnStartLoading.Raise(false);
     if (loadSerial == serial) levelLoadCoroutine = {};
 }
@@ -219,6 +224,26 @@ std::function<bool()> GameManagerView::SceneSwapGate() {
         const GameManagerView* manager = self.Get();
         if (!manager || manager->loadingCoverHides) return true;
         return time.UnscaledTimeSeconds() - since >= kMostCoverWaitSeconds;
+    };
+}
+
+std::function<bool()> GameManagerView::CoverHoldGate() {
+    // The first frames that show a new scene should find its pictures prepared for drawing;
+    // the renderer makes them ready behind the cover, a share of each frame. Only a load whose
+    // last drawn frame left such work waits (runs that draw nothing never do), and a renderer
+    // that stops drawing cannot keep the cover up past the longest hold.
+    Platform::Engine& engine = GetEngine();
+    const auto* renderer = engine.FindService<Platform::FrameRenderer>();
+    if (!renderer || !renderer->PreparingUnderCover() ||
+        engine.Service<Platform::ContentDatabase>().GetPreloadMode() !=
+            Platform::ContentDatabase::PreloadMode::WaitAcrossFrames) {
+        return {};
+    }
+    const Platform::Time& time = engine.GetTime();
+    return [renderer, &time, since = time.UnscaledTimeSeconds(),
+            from = renderer->FramesDrawn() + renderer->FramesUnchanged()] {
+        if (time.UnscaledTimeSeconds() - since >= kMostCoverHoldSeconds) return true;
+        return renderer->FramesDrawn() + renderer->FramesUnchanged() > from && !renderer->PreparingUnderCover();
     };
 }
 

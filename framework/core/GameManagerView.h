@@ -48,6 +48,9 @@ public:
     /// While frames are drawn, a load replaces the old scene only once the loading cover hides
     /// the whole screen, or after this long without such a cover (none, or a broken one).
     static constexpr double kMostCoverWaitSeconds = 0.5;
+    /// Once the new scene is in, the cover stays while the renderer still prepares the pictures
+    /// behind it, for this long at most.
+    static constexpr double kMostCoverHoldSeconds = 0.25;
 
     /// The loading cover reports each frame whether it hides the whole screen.
     void ReportLoadingCover(bool hidesScreen) { loadingCoverHides = hidesScreen; }
@@ -128,6 +131,8 @@ private:
     void StartLevel() { GetCurrentLevel(); }
     Platform::Routine LoadScene(std::string sceneName, bool isLevel, std::uint64_t serial);
     [[nodiscard]] std::function<bool()> SceneSwapGate();
+    // Holds the cover after a load while the renderer prepares what is behind it (empty: no wait).
+    [[nodiscard]] std::function<bool()> CoverHoldGate();
     void StartLoadScene(const std::string& sceneName, bool isLevel);
     void FailLoadScene(const std::string& sceneName, const std::string& why, bool isLevel, std::uint64_t serial);
     [[nodiscard]] bool IsLoadRunning() const { return loadStarting || levelLoadCoroutine.IsRunning(); }

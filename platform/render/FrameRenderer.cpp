@@ -198,6 +198,7 @@ void FrameRenderer::DrawCollected(RenderDevice& device) {
     if (worldHidden) DrawItems(device, firstScreen, firstShown, nullptr, std::nullopt, true);
     DrawItems(device, std::max(firstScreen, firstShown), items.size(), nullptr, std::nullopt);
     device.SetClip(std::nullopt);
+    preparingUnderCover_ = worldHidden && device.PreparingHidden();
     ++framesDrawn_;
 }
 

@@ -59,6 +59,9 @@ public:
     [[nodiscard]] const DrawList& LastList() const { return list_; }
     /// Frames drawn so far.
     [[nodiscard]] std::uint64_t FramesDrawn() const { return framesDrawn_; }
+    /// True when the last drawn frame was under a cover and left pictures behind it still to be
+    /// made ready (see RenderDevice::PreparingHidden).
+    [[nodiscard]] bool PreparingUnderCover() const { return preparingUnderCover_; }
     /// Frames left undrawn because the device still showed them.
     [[nodiscard]] std::uint64_t FramesUnchanged() const { return framesUnchanged_; }
 
@@ -78,6 +81,7 @@ private:
     DrawList list_;
     std::optional<std::filesystem::path> pendingScreenshot_;
     std::uint64_t framesDrawn_ = 0;
+    bool preparingUnderCover_ = false;
     std::uint64_t framesUnchanged_ = 0;
     FrameSignature signature_; // of the frame being drawn
     FrameSignature presented_; // of the last presented frame

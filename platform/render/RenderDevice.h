@@ -55,6 +55,9 @@ public:
     /// not uncovered, resized or drawn on since), so an identical frame need not be drawn again.
     /// Devices whose pixels are read back (offscreen) always draw.
     [[nodiscard]] virtual bool StillShowsLastFrame() const { return false; }
+    /// True when the last frame left hidden pictures it could not yet make ready (work spread
+    /// over frames), so that a cover over them is best kept a little longer.
+    [[nodiscard]] virtual bool PreparingHidden() const { return false; }
 };
 
 } // namespace Platform

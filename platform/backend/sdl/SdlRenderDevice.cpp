@@ -113,6 +113,7 @@ void SdlRenderDevice::BeginFrame(Rgba clear) {
     showing_ = false;
     ++frame_;
     preparedThisFrame_ = 0;
+    hiddenPending_ = 0;
     preparingMs_ = 0.0;
     blitTarget_ = !blitsToSurface_ ? nullptr : surface_ ? surface_ : SDL_GetWindowSurface(window_);
     // Encoding a picture costs a few blends of it: about one screen of pixels a frame.
@@ -443,7 +444,15 @@ bool SdlRenderDevice::BlitCopy(const std::shared_ptr<const Image>& image, const 
     }
     if (!source) return false;
     const Uint8 alpha = plan.color.a;
-    if (hidden_) return source->Draw(blitTarget_, src, 0, 0, alpha, blitBudget_, false);
+    if (hidden_) {
+        // Encoding a picture for blending is preparation too: under a cover it shares the
+        // frame's budget, and waits for a later frame once that is spent.
+        if (preparingMs_ >= kHiddenPreparingMs) return true;
+        const double started = clock_();
+        const bool ok = source->Draw(blitTarget_, src, 0, 0, alpha, blitBudget_, false);
+        preparingMs_ += clock_() - started;
+        return ok;
+    }
     // Where the renderer would have put it: it truncates the rectangle's corner.
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     // Our blit goes between the renderer's commands, so what it has queued is drawn first.
@@ -535,6 +544,7 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
         std::find_if(cached.wanted.begin(), cached.wanted.end(), [&](const Wanted& w) { return w.key == key; });
     if (wanted == cached.wanted.end()) {
         cached.wanted.push_back({key, frame_, frame_, nullptr, 0});
+        if (hidden_) ++hiddenPending_;
         return nullptr;
     }
     wanted->lastSeen = frame_;
@@ -543,7 +553,10 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
     // keeps a smaller share, and prepares two forms at most.
     const double budgetMs = hidden_ ? kHiddenPreparingMs : kShownPreparingMs;
     const bool spent = preparingMs_ >= budgetMs || (!hidden_ && preparedThisFrame_ >= kPreparedPerFrame);
-    if (frame_ - wanted->since < kSteadyFrames || spent) return nullptr;
+    if (frame_ - wanted->since < kSteadyFrames || spent) {
+        if (hidden_) ++hiddenPending_;
+        return nullptr;
+    }
     Prepared prepared;
     prepared.key = key;
     bool ok = false;
@@ -568,7 +581,10 @@ const SdlRenderDevice::Prepared* SdlRenderDevice::PreparedFormFor(const std::sha
             }
             wanted->rowsDone = end;
         }
-        if (wanted->rowsDone < key.height) return nullptr;
+        if (wanted->rowsDone < key.height) {
+            if (hidden_) ++hiddenPending_;
+            return nullptr;
+        }
         prepared.surface = std::move(wanted->partial);
         prepared.width = key.width;
         prepared.height = key.height;

@@ -42,6 +42,7 @@ public:
     [[nodiscard]] std::shared_ptr<Image> ReadPixels(std::string& error) override;
     void Present() override;
     [[nodiscard]] bool StillShowsLastFrame() const override { return window_ && showing_ && !disturbed_; }
+    [[nodiscard]] bool PreparingHidden() const override { return hiddenPending_ > 0; }
 
     /// The renderer SDL gave us, for example "opengl, accelerated, vsync, video driver x11".
     [[nodiscard]] std::string DriverDescription() const;
@@ -154,6 +155,7 @@ private:
     bool hidden_ = false; // drawing triangles that cannot show: only prepare them
     std::uint64_t frame_ = 0;
     int preparedThisFrame_ = 0;
+    int hiddenPending_ = 0; // forms wanted under a cover this frame and not ready yet
     double preparingMs_ = 0.0; // spent preparing forms this frame
     std::function<double()> clock_ = [] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();

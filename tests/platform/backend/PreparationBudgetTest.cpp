@@ -70,16 +70,18 @@ TEST_F(PreparationBudget, ALargeFormUnderACoverIsMadeInStripsAcrossFramesAndDraw
     ASSERT_GT(strips, perHiddenFrame) << "the fixture needs more than one frame's strips";
 
     EXPECT_EQ(StripsInFrame({picture}, true), 0) << "a form is prepared once it holds for a second frame";
+    EXPECT_TRUE(device->PreparingHidden());
     int made = 0, frames = 0;
-    while (made < strips && frames < 10) {
+    while (device->PreparingHidden() && frames < 10) {
         const int now = StripsInFrame({picture}, true);
         EXPECT_GE(now, 1);
         EXPECT_LE(now, perHiddenFrame) << "frame " << frames;
         made += now;
         ++frames;
     }
-    EXPECT_EQ(made, strips);
-    EXPECT_EQ(frames, (strips + perHiddenFrame - 1) / perHiddenFrame);
+    // The frame that finishes the form also times getting it ready for blits.
+    EXPECT_GE(made, strips);
+    EXPECT_EQ(frames, (strips + perHiddenFrame - 1) / perHiddenFrame) << "a cover over it is worth keeping until then";
 
     // Shown, the form is ready and drawn in one copy, row for row SDL's stretch of the picture.
     EXPECT_EQ(StripsInFrame({picture}, false), 0);
