@@ -67,7 +67,7 @@ public:
     [[nodiscard]] const FrameStats& LastFrameStats() const { return stats_; }
     /// Milliseconds a frame may spend preparing pictures in the forms they are drawn in: under
     /// an opaque cover, where nothing else is drawn, and in a frame that shows.
-    static constexpr double kHiddenPreparingMs = 6.0;
+    static constexpr double kHiddenPreparingMs = 3.0;
     static constexpr double kShownPreparingMs = 2.0;
     /// Pictures are prepared in strips of about this many pixels, the budget checked after each.
     static constexpr int kStripPixels = 1 << 16;
