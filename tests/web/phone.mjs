@@ -174,6 +174,8 @@ export class PhonePage {
   // sees one touch event per frame at most, as a phone's screen reports a moving finger: a move
   // whose time has passed when the next one is due is left out, so the finger keeps its pace,
   // unless the finger turns there (the top of a card pulled up and then carried down).
+  // A stroke that ran late (a busy machine's frames are long) does not eat the pause after it:
+  // the finger rests at least as long as written before it goes down again.
   // `beforeStroke(n)` runs when the finger is about to go down for the n-th time (from 0), with no
   // finger on the screen; the touches after it keep their pace from where it left off.
   async playReplay(file, { beforeStroke } = {}) {
@@ -189,12 +191,15 @@ export class PhonePage {
     const due = (e) => start + (e.frame * 1000) / 60;
     let strokes = 0;
     let down = 0;
+    let lifted = null; // the frame and the time of the last lift
     for (let i = 0; i < events.length; ++i) {
       const e = events[i];
       const next = events[i + 1];
       const previous = events[i - 1];
       const turns = previous && next && ((e.x - previous.x) * (next.x - e.x) < 0 || (e.y - previous.y) * (next.y - e.y) < 0);
       if (e.phase === "moved" && next && next.phase === "moved" && !turns && Date.now() >= due(next)) continue;
+      // The clock is set back so that the last lift was on time.
+      if (e.phase === "began" && lifted) start = Math.max(start, lifted.at - (lifted.frame * 1000) / 60);
       const wait = due(e) - Date.now();
       if (wait > 0) await sleep(wait);
       if (e.phase === "began") {
@@ -209,6 +214,7 @@ export class PhonePage {
         down = Math.max(0, down - 1);
       }
       await this.touch(types[e.phase], e.x, e.y, e.finger);
+      if (e.phase === "ended") lifted = { frame: e.frame, at: Date.now() };
     }
   }
 
