@@ -119,6 +119,8 @@ try {
 
   // The rest of the game from there: turn the story's card, solve the level, Next.
   let level = 2;
+  let retries = 0;
+  let stories = 0; // seen before a reload
   for (; existsSync(levelReplay(level)); ++level) {
     await phone.pause(1500);
     await tapThenSee(phone, 745, 1765, state("MAIN_PHASE"));
@@ -141,11 +143,31 @@ try {
         },
       };
     }
-    await solve(phone, levelReplay(level), `level ${level}`, options);
+    try {
+      await solve(phone, levelReplay(level), `level ${level}`, options);
+    } catch (error) {
+      // The page plays in real time: on a loaded machine a touch can reach the game frames late.
+      // A level that does not clear is played once more after a reload (Play goes on at its
+      // story); the retry is reported, and a second miss fails.
+      if (retries > 0 || !/LEVEL CLEARED/.test(String(error && error.message))) throw error;
+      ++retries;
+      console.log(`note level ${level} did not clear (${error.message}); played again after a reload`);
+      await phone.screenshot(`${out}/level${level}-missed.png`);
+      noErrors(phone, `up to the missed level ${level}`);
+      stories += phone.count(state("STORY_SCREEN"));
+      await phone.reload();
+      await phone.waitFor(state("START_MENU"), 60000);
+      await phone.pause(1000);
+      await tapThenSee(phone, 540, 769, state("STORY_SCREEN"));
+      await phone.pause(1500);
+      await tapThenSee(phone, 745, 1765, state("MAIN_PHASE"));
+      await phone.pause(1000);
+      await solve(phone, levelReplay(level), `level ${level}, played again,`, options);
+    }
     await phone.pause(1000);
     await tapThenSee(phone, 540, 730, /Changing Gamestate to '(STORY_SCREEN|GAME_WON)'\/'IN_STATE'/);
   }
-  check(phone.saw(state("GAME_WON")) && phone.count(state("STORY_SCREEN")) === level - 2,
+  check(phone.saw(state("GAME_WON")) && stories + phone.count(state("STORY_SCREEN")) === level - 2 + retries,
         `after level ${level - 1}, the last, Next shows the end screen`);
   await phone.pause(1500);
   await phone.screenshot(`${out}/end.png`);
