@@ -24,6 +24,11 @@ function check(ok, what) {
 }
 const levelReplay = (n) => `${replays}/level${n}_solve.txt`;
 const LANDSCAPE_LEVEL = 4;
+// The page plays in real time, and chromium draws the phone's canvas in software: on a machine of
+// two cores or fewer, frames run late enough that the longer levels miss their touches now and
+// then. There the game is played up to the landscape level; ILVO_WEB_LAST_LEVEL sets the last
+// level played (0: all of them).
+const LAST_LEVEL = Number(process.env.ILVO_WEB_LAST_LEVEL ?? 0);
 const noErrors = (phone, when) =>
   check(phone.errors.length === 0, `no errors on the page ${when}${phone.errors.length ? ": " + phone.errors.join("; ") : ""}`);
 
@@ -121,7 +126,7 @@ try {
   let level = 2;
   let retries = 0;
   let stories = 0; // seen before a reload
-  for (; existsSync(levelReplay(level)); ++level) {
+  for (; existsSync(levelReplay(level)) && (LAST_LEVEL === 0 || level <= LAST_LEVEL); ++level) {
     await phone.pause(1500);
     await tapThenSee(phone, 745, 1765, state("MAIN_PHASE"));
     await phone.pause(1000);
@@ -167,10 +172,14 @@ try {
     await phone.pause(1000);
     await tapThenSee(phone, 540, 730, /Changing Gamestate to '(STORY_SCREEN|GAME_WON)'\/'IN_STATE'/);
   }
-  check(phone.saw(state("GAME_WON")) && stories + phone.count(state("STORY_SCREEN")) === level - 2 + retries,
-        `after level ${level - 1}, the last, Next shows the end screen`);
-  await phone.pause(1500);
-  await phone.screenshot(`${out}/end.png`);
+  if (existsSync(levelReplay(level))) {
+    console.log(`note levels ${level} and later are not played here (ILVO_WEB_LAST_LEVEL=${LAST_LEVEL})`);
+  } else {
+    check(phone.saw(state("GAME_WON")) && stories + phone.count(state("STORY_SCREEN")) === level - 2 + retries,
+          `after level ${level - 1}, the last, Next shows the end screen`);
+    await phone.pause(1500);
+    await phone.screenshot(`${out}/end.png`);
+  }
 
   // A closed tab keeps it too.
   noErrors(phone, "from the reload to the end");
