@@ -346,26 +346,22 @@ void InputManager::EndTapHold() {
     if (IQuestObject* held = questObject.Get()) held->ShowTapHold(false);
 }
 
-InputManager::SwipeDirection InputManager::StrokeDirection(Vec2 currentPos) const {
+void InputManager::CalculateSwipe(Vec2 currentPos) {
     const Vec2 v = currentPos - startPos;
     GameManagerView* manager = GameManagerView::Instance();
     const float threshold = manager ? manager->SwipeThreshold() : 0.0f;
-    if (!(v.SqrLength() > threshold * threshold)) return SwipeDirection::NONE;
-    if (std::fabs(v.x) > std::fabs(v.y)) return v.x > 0.0f ? SwipeDirection::RIGHT : SwipeDirection::LEFT;
-    return v.y > 0.0f ? SwipeDirection::UP : SwipeDirection::DOWN;
-}
-
-void InputManager::CalculateSwipe(Vec2 currentPos) {
-    const SwipeDirection direction = StrokeDirection(currentPos);
-    if (direction == SwipeDirection::NONE) return;
+    if (!(v.SqrLength() > threshold * threshold)) return;
+    SwipeDirection direction;
+    if (std::fabs(v.x) > std::fabs(v.y)) {
+        direction = v.x > 0.0f ? SwipeDirection::RIGHT : SwipeDirection::LEFT;
+    } else {
+        direction = v.y > 0.0f ? SwipeDirection::UP : SwipeDirection::DOWN;
+    }
     currentSwipeDir = direction;
     if (OnSwipe.HasHandlers()) OnSwipe.Raise(this, SwipeArgs(currentSwipeState, direction));
 }
 
-void InputManager::EndSwipe(Vec2 currentPos) {
-    // A quick flick on a slow device may move and lift between two frames: its direction is
-    // that of the whole stroke, as a move read on the way would have given.
-    if (currentSwipeDir == SwipeDirection::NONE) currentSwipeDir = StrokeDirection(currentPos);
+void InputManager::EndSwipe(Vec2 /*currentPos*/) {
     currentSwipeState = SwipeState::END;
     if (OnSwipe.HasHandlers()) OnSwipe.Raise(this, SwipeArgs(currentSwipeState, currentSwipeDir));
     currentSwipeDir = SwipeDirection::NONE;

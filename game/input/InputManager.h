@@ -84,9 +84,6 @@ private:
     bool ReleaseObject(Platform::Vec2 currentScreenPos);
     void CalculateSwipe(Platform::Vec2 currentPos);
     void EndSwipe(Platform::Vec2 currentPos);
-    /// The swipe direction of the stroke from where the finger went down to `currentPos` (none
-    /// within the swipe threshold).
-    [[nodiscard]] SwipeDirection StrokeDirection(Platform::Vec2 currentPos) const;
     void OnObjectActiveInactive(const void* sender, const Framework::EventArgs<bool>& e);
 
     // Taps that move pieces (the TapToMove comfort setting).

@@ -311,9 +311,7 @@ void LevelScreen::OnSwipe(const void*, const InputManager::SwipeArgs& e) {
         TapCard();
         return;
     }
-    // A card is pulled up by a finger still on the glass, never by a flick read as it lifts.
-    if (cardDragDelegate && direction == InputManager::SwipeDirection::UP &&
-        e.Value() == InputManager::SwipeState::SWIPING) {
+    if (cardDragDelegate && direction == InputManager::SwipeDirection::UP) {
         const CardDragDelegate pressed = *cardDragDelegate;
         cardDragDelegate.reset();
         ActivateCard(pressed.Card, pressed.InstaPos.XY());

@@ -90,47 +90,6 @@ TEST(InputManager, SwipesStartOnEmptyGroundAndFollowTheWholeDisplacement) {
     }
 }
 
-// On a slow device a quick flick can begin, move and end between two frames; it is still a flick
-// in the direction of its whole stroke, and a touch that stays put is still no swipe.
-TEST(InputManager, AFlickWithinOneFrameKeepsItsDirection) {
-    struct Case {
-        const char* what;
-        bool downInTheSameFrame;
-        Vec2 move;
-        std::pair<SwipeState, Dir> last;
-    };
-    const Case cases[] = {
-        {"moved and lifted in one frame", false, {-80, 10}, {SwipeState::END, Dir::LEFT}},
-        {"down, moved and lifted in one frame", true, {90, 20}, {SwipeState::END, Dir::RIGHT}},
-        {"a touch that stays put", true, {0, 0}, {SwipeState::END, Dir::NONE}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PuzzleWorld w;
-        w.StartLevel();
-        SwipeProbe probe;
-        const Vec2 start(540, 960);
-        const auto flick = [&] {
-            w.Input().OnTouch(Platform::TouchAction::Move, 0, start + c.move * 0.5f);
-            w.Input().OnTouch(Platform::TouchAction::Move, 0, start + c.move);
-            w.Input().OnTouch(Platform::TouchAction::Up, 0, start + c.move);
-        };
-        if (c.downInTheSameFrame) {
-            w.Frame([&] {
-                w.Input().OnTouch(Platform::TouchAction::Down, 0, start);
-                flick();
-            });
-        } else {
-            w.Frame([&] { w.Input().OnTouch(Platform::TouchAction::Down, 0, start); });
-            w.Frame(flick);
-        }
-        w.Frame([] {});
-        ASSERT_FALSE(probe.swipes.empty());
-        EXPECT_EQ(probe.swipes.back(), c.last);
-        EXPECT_EQ(w.Inputs()->CurrentSwipeState(), SwipeState::NONE);
-    }
-}
-
 TEST(InputManager, DirectionCanChangeDuringOneSwipeAndASecondFingerIsIgnored) {
     PuzzleWorld w;
     w.StartLevel();

@@ -218,8 +218,6 @@ TEST(LevelScreen, APressedCardStaysPendingThroughBrowsingAndAnUpwardSwipePullsIt
     s.Swipe(SwipeState::END, Dir::LEFT);
     EXPECT_EQ(s.CurrentIndex(), 3) << "a sideways swipe still browses";
     ASSERT_TRUE(s.screen->PendingCard());
-    s.Swipe(SwipeState::END, Dir::UP);
-    ASSERT_TRUE(s.screen->PendingCard()) << "an upward flick read only as the finger lifts pulls no card out";
 
     s.Swipe(SwipeState::SWIPING, Dir::UP);
     EXPECT_FALSE(s.screen->PendingCard());
